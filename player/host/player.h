@@ -75,7 +75,7 @@ struct Player {
 };
 
 // Starts the frame clock; a non-looping movie at its end starts again
-// from frame 0.
+// from frame 0 (gotoFrame, so frame 0's actions run).
 void play(Player& player);
 // Stops the frame clock.
 void stop(Player& player);
@@ -84,6 +84,10 @@ void stop(Player& player);
 // when no offscreen can be made, nothing is drawn and the changed area
 // waits for the next call.
 void redraw(Player& player);
+// Leaves what changed to the window's next paint: the changed area and
+// what was rendered but not copied yet are invalidated (nothing without a
+// window).
+void invalidateChanged(Player& player);
 
 // A heap copy of `text` (none for none, or when memory is short), and its
 // release; the player's owned strings use these.

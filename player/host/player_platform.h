@@ -20,6 +20,10 @@ constexpr int32_t TimerButtonWatch = 2;
 // Smallest resolution a player asks of the system timer, in ms.
 constexpr uint32_t MinTimerPeriod = 10;
 
+// The first minor version of the browser interface that resolves relative
+// links and passes movie commands to the page.
+constexpr int32_t MinorResolvesLinks = 9;
+
 enum PlayerCursor : int32_t { CursorArrow = 0, CursorHand = 1, CursorPan = 2 };
 
 struct PlayerPlatform {
@@ -52,6 +56,24 @@ struct PlayerPlatform {
   // own stream), and the status line text.
   virtual void getUrl(const char* url, const char* target) = 0;
   virtual void showStatus(const char* text) = 0;
+
+  // The minor version of the browser's plug-in interface. Below
+  // MinorResolvesLinks the player resolves relative links itself and
+  // drops movie commands; the default is a browser of that generation.
+  virtual int32_t browserMinorVersion() { return MinorResolvesLinks; }
+  // Hands a movie command to the page's script function `function` with
+  // the command and target as its two arguments. Dropped where the page
+  // cannot be scripted, which is the default.
+  virtual void movieCommand(const char* /*function*/, const char* /*command*/, const char* /*target*/) {}
+
+  // The mouse while a button of the movie is held: stores the cursor in
+  // window pixels and answers whether the primary button is still down,
+  // after dropping the window's pending keyboard and mouse messages. The
+  // default reports the button up, which ends a press at once.
+  virtual bool pollMouse(int32_t& /*x*/, int32_t& /*y*/) { return false; }
+  // The cursor in window pixels; false when it cannot be told, which the
+  // default answers.
+  virtual bool cursorPosition(int32_t& /*x*/, int32_t& /*y*/) { return false; }
 };
 
 }  // namespace lmr
