@@ -5,6 +5,7 @@
 
 #include "player/engine/display_list.h"
 #include "player/engine/geometry.h"
+#include "player/host/frame_clock.h"
 #include "player/host/view_transform.h"
 
 namespace lmr {
@@ -29,10 +30,7 @@ Player::~Player() {
 
 void play(Player& player) {
   Movie& movie = player.stage.movie;
-  if (!player.loop && movie.currentFrame >= movie.frameCount - 1) {
-    movie.seekFrame(0);
-    redraw(player);
-  }
+  if (!player.loop && movie.currentFrame >= movie.frameCount - 1) gotoFrame(player, 0);
   player.stopped = false;
   player.nextFrameTime = 0;
   player.platform.startTimer(TimerFrameClock, movie.frameMillis);
@@ -64,6 +62,17 @@ void redraw(Player& player) {
   if (rectsOverlap(pending, window)) {
     player.platform.copyToWindow(stage.offscreen, rectIntersect(pending, window));
   }
+}
+
+void invalidateChanged(Player& player) {
+  DisplayList& list = player.stage.list;
+  const Rect area = rectUnion(list.changedPixels(), list.pendingScreenArea);
+  rectSetEmpty(list.pendingScreenArea);
+  int32_t width = 0;
+  int32_t height = 0;
+  if (rectIsEmpty(area) || !player.platform.clientSize(width, height) || width <= 0 || height <= 0) return;
+  const Rect window{0, width, 0, height};
+  if (rectsOverlap(area, window)) player.platform.invalidate(rectIntersect(area, window));
 }
 
 char* copyString(const char* text) {
