@@ -32,13 +32,9 @@ std::string quoted(const std::string& text) {
 }
 
 std::string callLine(const std::string& name, const std::vector<std::string>& arguments) {
-  if (arguments.empty()) return name;
-  std::string line = name + "(";
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    if (i > 0) line += ", ";
-    line += arguments[i];
-  }
-  return line + ")";
+  std::string line = name;
+  for (const std::string& argument : arguments) line += " " + argument;
+  return line;
 }
 
 std::string callLine(const std::string& name, const std::vector<std::string>& arguments,

@@ -1,7 +1,30 @@
 // The --log file: one line per call across the plug-in interface, in call
-// order: NAME(ARG, ...) -> RESULT, strings in double quotes, null pointers
-// as null; a call without arguments is NAME -> RESULT, one without a
-// result ends after its arguments.
+// order, in one form:
+//   NAME [EMBED] [ARG ...] [-> RESULT]
+// EMBED is the instance's embed number (0, 1, ... in page order; "null"
+// for a null instance, "?" for a record the page never made) on every call
+// that takes an instance; arguments follow in the call's order, blank
+// separated, strings in double quotes, null pointers as null. "-> RESULT"
+// is what the call returned, written for every call that returns a value
+// and left out for calls that return nothing:
+//   NP_GetEntryPoints, NP_Initialize, NP_Shutdown      -> error code
+//   NPP_New EMBED "MIME" MODE "NAME"="VALUE" ...       -> error code
+//   NPP_SetWindow EMBED X Y WIDTH HEIGHT (or null: no handle) -> error code
+//   NPP_NewStream EMBED "URL"                          -> error code
+//   NPP_WriteReady EMBED "URL"                         -> bytes accepted
+//   NPP_Write EMBED "URL" OFFSET LENGTH                -> bytes consumed
+//   NPP_DestroyStream EMBED "URL" REASON               -> error code
+//   NPP_StreamAsFile EMBED "URL" "FILE"                (nothing returned)
+//   NPP_Print EMBED MODE WIDTH HEIGHT                  (nothing returned)
+//   NPP_Destroy EMBED                                  -> error code
+//   NPN_GetURL EMBED "URL" "TARGET"                    -> error code
+//   NPN_Status EMBED "TEXT"                            (nothing returned)
+//   NPN_UserAgent EMBED                                -> the "AGENT" string
+//   NPN_MemAlloc SIZE                                  -> ok or null
+//   NPN_MemFree ok|null                                (nothing returned)
+//   NPN_GetJavaEnv, NPN_GetJavaPeer EMBED              -> null (no Java)
+//   NPN_GetValue EMBED VARIABLE, NPN_SetValue EMBED VARIABLE -> error code
+// and the other browser entries likewise.
 #pragma once
 
 #include <cstdio>

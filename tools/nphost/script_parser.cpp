@@ -44,7 +44,7 @@ struct Range {
 // Embeds and sizes are as large as a page window may hold; a wait is at
 // most ten minutes so a typo cannot hang a test run for days.
 const Range Ranges[] = {
-    {'n', 1, 9999, "an embed number from 1 to 9999"},
+    {'n', 0, 9999, "an embed number from 0 to 9999"},
     {'m', 0, 600000, "milliseconds from 0 to 600000"},
     {'x', -32768, 32767, "a coordinate from -32768 to 32767"},
     {'y', -32768, 32767, "a coordinate from -32768 to 32767"},
@@ -170,7 +170,7 @@ bool parseScript(const std::string& text, std::vector<ScriptCommand>& commands,
 bool checkScriptEmbeds(const std::vector<ScriptCommand>& commands, int embedCount,
                        std::string& error) {
   for (const ScriptCommand& command : commands) {
-    if (command.embed > embedCount) {
+    if (command.embed >= embedCount) {
       error = "line " + std::to_string(command.line) + ": the page has " +
               std::to_string(embedCount) + " embed(s), no embed " + std::to_string(command.embed);
       return false;

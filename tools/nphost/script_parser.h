@@ -1,6 +1,6 @@
 // nphost's --script file: one command a line, blank lines and lines whose
 // first non-blank character is '#' ignored. A file name is the rest of its
-// line, so it may hold blanks.
+// line, so it may hold blanks. N is an embed number: 0, 1, ... in page order.
 //   wait MS              run the message loop for MS milliseconds
 //   loaded N             run it until embed N's stream is whole
 //   move|down|up|click N X Y   mouse input at client point X, Y of embed N
@@ -38,10 +38,13 @@ enum class ScriptOp {
   Quit,
 };
 
+// The embed number of a command that names none.
+constexpr int NoEmbed = -1;
+
 struct ScriptCommand {
   ScriptOp op = ScriptOp::Quit;
   int line = 0;       // 1-based line in the script, for messages
-  int embed = 0;      // 1, 2, ... in page order; 0 when the command has none
+  int embed = NoEmbed;  // 0, 1, ... in page order
   int x = 0;          // client point, or width for print and resize
   int y = 0;          // client point, or height for print and resize
   int value = 0;      // milliseconds for wait, the menu command for rclick

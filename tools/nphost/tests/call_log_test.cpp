@@ -17,9 +17,9 @@ TEST(CallLog, StringsAreQuotedAndEscaped) {
 
 TEST(CallLog, LinesWithAndWithoutArgumentsAndResults) {
   EXPECT_EQ(callLine("NP_Initialize", {}, "0"), "NP_Initialize -> 0");
-  EXPECT_EQ(callLine("NPP_Write", {"1", quoted("a.lmr"), "0", "16"}, "16"),
-            "NPP_Write(1, \"a.lmr\", 0, 16) -> 16");
-  EXPECT_EQ(callLine("NPN_Status", {"1", quoted("loading")}), "NPN_Status(1, \"loading\")");
+  EXPECT_EQ(callLine("NPP_Write", {"0", quoted("a.lmr"), "0", "16"}, "16"),
+            "NPP_Write 0 \"a.lmr\" 0 16 -> 16");
+  EXPECT_EQ(callLine("NPN_Status", {"0", quoted("loading")}), "NPN_Status 0 \"loading\"");
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ namespace lmr {
 
 struct HostInstance {
   NPP_t npp{};
-  int number = 0;  // 1, 2, ... in page order; names the instance in the log
+  int number = 0;  // 0, 1, ... in page order; names the instance in the log and scripts
   Embed embed;
   std::string mimeType;
   HWND window = nullptr;

@@ -94,13 +94,12 @@ bool loadPlugin(const std::string& path, int minor, LoadedPlugin& plugin) {
   return true;
 }
 
-std::string attributeList(const Embed& embed) {
-  std::string list = "{";
-  for (std::size_t i = 0; i < embed.attributes.size(); ++i) {
-    if (i > 0) list += ", ";
-    list += quoted(embed.attributes[i].name) + "=" + quoted(embed.attributes[i].value);
+std::vector<std::string> attributeList(const Embed& embed) {
+  std::vector<std::string> list;
+  for (const EmbedAttribute& attribute : embed.attributes) {
+    list.push_back(quoted(attribute.name) + "=" + quoted(attribute.value));
   }
-  return list + "}";
+  return list;
 }
 
 int sizeAttribute(const Embed& embed, const char* name) {
@@ -141,10 +140,10 @@ bool createInstance(LoadedPlugin& plugin, HostInstance& hosted, int top) {
   const auto count = static_cast<int16>(names.size());
   NPError result = plugin.table.newp(&hosted.mimeType[0], &hosted.npp, NP_EMBED, count,
                                      names.data(), values.data(), nullptr);
-  log(callLine("NPP_New",
-               {quoted(hosted.mimeType), instanceName(&hosted.npp), std::to_string(NP_EMBED),
-                std::to_string(count), attributeList(hosted.embed)},
-               std::to_string(result)));
+  std::vector<std::string> arguments = {instanceName(&hosted.npp), quoted(hosted.mimeType),
+                                        std::to_string(NP_EMBED)};
+  for (const std::string& attribute : attributeList(hosted.embed)) arguments.push_back(attribute);
+  log(callLine("NPP_New", arguments, std::to_string(result)));
   if (result != NPERR_NO_ERROR) return true;  // a browser shows a broken embed and goes on
   hosted.created = true;
   const int width = sizeAttribute(hosted.embed, "width");
@@ -194,8 +193,7 @@ bool streamFile(HostInstance& hosted, const std::string& url, const std::string&
   const std::string name = instanceName(&hosted.npp);
   uint16 type = NP_NORMAL;
   NPError result = table.newstream(&hosted.npp, &hosted.mimeType[0], &stream, 0, &type);
-  log(callLine("NPP_NewStream", {name, quoted(hosted.mimeType), quoted(url), "0"},
-               std::to_string(result) + " type " + std::to_string(type)));
+  log(callLine("NPP_NewStream", {name, quoted(url)}, std::to_string(result)));
   if (result != NPERR_NO_ERROR) return false;
 
   NPReason reason = NPRES_DONE;
@@ -292,7 +290,7 @@ int runPage(const HostOptions& options) {
   int number = 0;
   for (const Embed& embed : parseEmbeds(page)) {
     auto hosted = std::make_unique<HostInstance>();
-    hosted->number = ++number;
+    hosted->number = number++;
     hosted->embed = embed;
     const std::string src = embedAttribute(embed, "src");
     const std::string extension = urlExtension(src);

@@ -35,8 +35,8 @@ void waitPumping(DWORD millis) {
 
 HostInstance* liveInstance(const ScriptCommand& command) {
   auto& instances = browser().instances;
-  if (command.embed < 1 || command.embed > static_cast<int>(instances.size())) return nullptr;
-  HostInstance* hosted = instances[static_cast<std::size_t>(command.embed - 1)].get();
+  if (command.embed < 0 || command.embed >= static_cast<int>(instances.size())) return nullptr;
+  HostInstance* hosted = instances[static_cast<std::size_t>(command.embed)].get();
   if (!hosted->created) {
     failAt(command, "embed " + std::to_string(command.embed) + " has no live instance");
     return nullptr;

@@ -132,34 +132,33 @@ TEST_F(NphostRun, ExitStatuses) {
 
 TEST_F(NphostRun, LogsEveryCallInOrder) {
   ASSERT_EQ(runHost({"--chunk", "7", "--minor", "9", "--log", logPath, folder + "page.html"}), 0);
-  const std::vector<std::string> expected = {
+  std::vector<std::string> expected = {
       "NP_GetEntryPoints -> 0",
       "NP_Initialize -> 0",
-      "NPP_New(\"application/lumora\", 1, 1, 4, {\"src\"=\"m.lmr\", \"width\"=\"200\", "
-      "\"height\"=\"100\", \"name\"=\"one\"}) -> 0",
-      "NPP_SetWindow(1, 0, 0, 200, 100) -> 0",
-      "NPP_New(\"application/lumora\", 2, 1, 2, {\"src\"=\"m.lmr\", \"loop\"=\"\"}) -> 0",
-      "NPP_SetWindow(2, 0, 100, 100, 100) -> 0",
-      "NPP_NewStream(1, \"application/lumora\", \"m.lmr\", 0) -> 0 type 1",
-      "NPP_WriteReady(1, \"m.lmr\") -> 268435455",
-      "NPP_Write(1, \"m.lmr\", 0, 7) -> 7",
-      "NPP_WriteReady(1, \"m.lmr\") -> 268435455",
-      "NPP_Write(1, \"m.lmr\", 7, 7) -> 7",
-      "NPP_WriteReady(1, \"m.lmr\") -> 268435455",
-      "NPP_Write(1, \"m.lmr\", 14, 3) -> 3",
-      "NPP_DestroyStream(1, \"m.lmr\", 0) -> 0",
-      "NPP_NewStream(2, \"application/lumora\", \"m.lmr\", 0) -> 0 type 1",
-      "NPP_WriteReady(2, \"m.lmr\") -> 268435455",
-      "NPP_Write(2, \"m.lmr\", 0, 7) -> 7",
-      "NPP_WriteReady(2, \"m.lmr\") -> 268435455",
-      "NPP_Write(2, \"m.lmr\", 7, 7) -> 7",
-      "NPP_WriteReady(2, \"m.lmr\") -> 268435455",
-      "NPP_Write(2, \"m.lmr\", 14, 3) -> 3",
-      "NPP_DestroyStream(2, \"m.lmr\", 0) -> 0",
-      "NPP_Destroy(1) -> 0",
-      "NPP_Destroy(2) -> 0",
-      "NP_Shutdown -> 0",
+      "NPP_New 0 \"application/lumora\" 1 \"src\"=\"m.lmr\" \"width\"=\"200\" "
+      "\"height\"=\"100\" \"name\"=\"one\" -> 0",
+      "NPP_SetWindow 0 0 0 200 100 -> 0",
+      "NPP_New 1 \"application/lumora\" 1 \"src\"=\"m.lmr\" \"loop\"=\"\" -> 0",
+      "NPP_SetWindow 1 0 100 100 100 -> 0",
   };
+  for (const char* embed : {"0", "1"}) {
+    const std::string e = embed;
+    for (const std::string& line : {
+             "NPP_NewStream " + e + " \"m.lmr\" -> 0",
+             "NPP_WriteReady " + e + " \"m.lmr\" -> 268435455",
+             "NPP_Write " + e + " \"m.lmr\" 0 7 -> 7",
+             "NPP_WriteReady " + e + " \"m.lmr\" -> 268435455",
+             "NPP_Write " + e + " \"m.lmr\" 7 7 -> 7",
+             "NPP_WriteReady " + e + " \"m.lmr\" -> 268435455",
+             "NPP_Write " + e + " \"m.lmr\" 14 3 -> 3",
+             "NPP_DestroyStream " + e + " \"m.lmr\" 0 -> 0",
+         }) {
+      expected.push_back(line);
+    }
+  }
+  for (const char* line : {"NPP_Destroy 0 -> 0", "NPP_Destroy 1 -> 0", "NP_Shutdown -> 0"}) {
+    expected.push_back(line);
+  }
   EXPECT_EQ(readLines(logPath), expected);
 }
 
@@ -169,29 +168,29 @@ TEST_F(NphostRun, LogsEveryCallInOrder) {
 // with or without pacing.
 TEST_F(NphostRun, BrowserCallsAndPartialWrites) {
   const std::string probeFolder = programFolder() + "nphost-probe";
-  const std::string tableLine = "NPN_Status(1, \"browser 0.11, table of " +
-                                std::to_string(sizeof(NPNetscapeFuncs)) + " bytes\")";
+  const std::string tableLine = "NPN_Status 0 \"browser 0.11, table of " +
+                                std::to_string(sizeof(NPNetscapeFuncs)) + " bytes\"";
   const std::vector<std::string> expected = {
       "NP_GetEntryPoints -> 0",
       "NP_Initialize -> 0",
       tableLine,
-      "NPN_MemAlloc(16) -> ok",
-      "NPN_UserAgent(1) -> \"nphost/1.0\"",
-      "NPN_GetURL(1, \"next \\\"page\\\".html\", \"_self\") -> 0",
-      "NPN_MemFree(ok)",
-      "NPN_Status(1, null)",
-      "NPP_New(\"application/x-probe-two\", 1, 1, 3, {\"src\"=\"a.prb\", \"width\"=\"10\", "
-      "\"height\"=\"10\"}) -> 0",
-      "NPP_SetWindow(1, 0, 0, 10, 10) -> 0",
-      "NPP_NewStream(1, \"application/x-probe-two\", \"a.prb\", 0) -> 0 type 1",
-      "NPP_WriteReady(1, \"a.prb\") -> 5",
-      "NPP_Write(1, \"a.prb\", 0, 5) -> 2",
-      "NPP_WriteReady(1, \"a.prb\") -> 5",
-      "NPP_Write(1, \"a.prb\", 2, 5) -> 5",
-      "NPP_WriteReady(1, \"a.prb\") -> 5",
-      "NPP_Write(1, \"a.prb\", 7, 5) -> 5",
-      "NPP_DestroyStream(1, \"a.prb\", 0) -> 0",
-      "NPP_Destroy(1) -> 0",
+      "NPN_MemAlloc 16 -> ok",
+      "NPN_UserAgent 0 -> \"nphost/1.0\"",
+      "NPN_GetURL 0 \"next \\\"page\\\".html\" \"_self\" -> 0",
+      "NPN_MemFree ok",
+      "NPN_Status 0 null",
+      "NPP_New 0 \"application/x-probe-two\" 1 \"src\"=\"a.prb\" \"width\"=\"10\" "
+      "\"height\"=\"10\" -> 0",
+      "NPP_SetWindow 0 0 0 10 10 -> 0",
+      "NPP_NewStream 0 \"a.prb\" -> 0",
+      "NPP_WriteReady 0 \"a.prb\" -> 5",
+      "NPP_Write 0 \"a.prb\" 0 5 -> 2",
+      "NPP_WriteReady 0 \"a.prb\" -> 5",
+      "NPP_Write 0 \"a.prb\" 2 5 -> 5",
+      "NPP_WriteReady 0 \"a.prb\" -> 5",
+      "NPP_Write 0 \"a.prb\" 7 5 -> 5",
+      "NPP_DestroyStream 0 \"a.prb\" 0 -> 0",
+      "NPP_Destroy 0 -> 0",
       "NP_Shutdown -> 0",
   };
   const std::vector<std::string> pacing[] = {{}, {"--rate", "1000"}};
@@ -258,18 +257,18 @@ struct PixelCheck {
 TEST_F(NphostRun, ScriptSavesShotsAndPrintsAndMakesItsCalls) {
   ASSERT_EQ(runProbeScript("# every command that needs no mouse\n"
                            "wait 100\n"
-                           "loaded 1\n"
-                           "shot 1 @shot.bmp\n"
+                           "loaded 0\n"
+                           "shot 0 @shot.bmp\n"
                            "shotpage @page.bmp\n"
-                           "print 1 20 10 @print.bmp\n"
-                           "resize 1 60 50\n"
+                           "print 0 20 10 @print.bmp\n"
+                           "resize 0 60 50\n"
                            "wait 50\n"
-                           "shot 1 @resized.bmp\n"
-                           "nowindow 1\n"
-                           "stream 1 @a.prb\n"
-                           "destroy 1\n"
+                           "shot 0 @resized.bmp\n"
+                           "nowindow 0\n"
+                           "stream 0 @a.prb\n"
+                           "destroy 0\n"
                            "quit\n"
-                           "shot 1 @never.bmp\n"),
+                           "shot 0 @never.bmp\n"),
             0);
   const PixelCheck checks[] = {
       {"shot.bmp", 40, 30, {{{0, 0}, Shown}, {{39, 29}, Shown}, {{20, 15}, Shown}}},
@@ -298,19 +297,19 @@ TEST_F(NphostRun, ScriptSavesShotsAndPrintsAndMakesItsCalls) {
   for (char c : folder + "a.prb") url += c == '\\' ? std::string("\\\\") : std::string(1, c);
   url += "\"";
   const std::vector<std::string> afterLoad = {
-      "NPP_DestroyStream(1, \"a.prb\", 0) -> 0",
-      "NPP_Print(1, 1, 20, 10)",
-      "NPP_SetWindow(1, 0, 0, 60, 50) -> 0",
-      "NPP_SetWindow(1, null) -> 0",
-      "NPP_NewStream(1, \"application/x-probe-two\", " + url + ", 0) -> 0 type 1",
-      "NPP_WriteReady(1, " + url + ") -> 5",
-      "NPP_Write(1, " + url + ", 0, 5) -> 5",
-      "NPP_WriteReady(1, " + url + ") -> 5",
-      "NPP_Write(1, " + url + ", 5, 5) -> 5",
-      "NPP_WriteReady(1, " + url + ") -> 5",
-      "NPP_Write(1, " + url + ", 10, 2) -> 2",
-      "NPP_DestroyStream(1, " + url + ", 0) -> 0",
-      "NPP_Destroy(1) -> 0",
+      "NPP_DestroyStream 0 \"a.prb\" 0 -> 0",
+      "NPP_Print 0 1 20 10",
+      "NPP_SetWindow 0 0 0 60 50 -> 0",
+      "NPP_SetWindow 0 null -> 0",
+      "NPP_NewStream 0 " + url + " -> 0",
+      "NPP_WriteReady 0 " + url + " -> 5",
+      "NPP_Write 0 " + url + " 0 5 -> 5",
+      "NPP_WriteReady 0 " + url + " -> 5",
+      "NPP_Write 0 " + url + " 5 5 -> 5",
+      "NPP_WriteReady 0 " + url + " -> 5",
+      "NPP_Write 0 " + url + " 10 2 -> 2",
+      "NPP_DestroyStream 0 " + url + " 0 -> 0",
+      "NPP_Destroy 0 -> 0",
       "NP_Shutdown -> 0",
   };
   const std::vector<std::string> log = readLines(logPath);
@@ -323,7 +322,7 @@ TEST_F(NphostRun, ScriptSavesShotsAndPrintsAndMakesItsCalls) {
 // and a press injected from the script thread can be polled for on the
 // browser thread until its release.
 TEST_F(NphostRun, ScriptMouseInputReachesThePlugin) {
-  ASSERT_EQ(runProbeScript("move 1 5 6\nclick 1 10 20\ndown 1 30 4\nup 1 31 5\n"), 0);
+  ASSERT_EQ(runProbeScript("move 0 5 6\nclick 0 10 20\ndown 0 30 4\nup 0 31 5\n"), 0);
   std::vector<std::string> mouse;
   for (const std::string& line : readLines(logPath)) {
     for (const char* word : {"\"move ", "\"down ", "\"up ", "\"released", "\"still"}) {
@@ -331,22 +330,22 @@ TEST_F(NphostRun, ScriptMouseInputReachesThePlugin) {
     }
   }
   const std::vector<std::string> expected = {
-      "NPN_Status(1, \"move 5,6\")",
-      "NPN_Status(1, \"move 10,20\")",
-      "NPN_Status(1, \"down 10,20\")",
-      "NPN_Status(1, \"released while polling\")",
-      "NPN_Status(1, \"up 10,20\")",
-      "NPN_Status(1, \"move 30,4\")",
-      "NPN_Status(1, \"down 30,4\")",
-      "NPN_Status(1, \"still held\")",
-      "NPN_Status(1, \"move 31,5\")",
-      "NPN_Status(1, \"up 31,5\")",
+      "NPN_Status 0 \"move 5,6\"",
+      "NPN_Status 0 \"move 10,20\"",
+      "NPN_Status 0 \"down 10,20\"",
+      "NPN_Status 0 \"released while polling\"",
+      "NPN_Status 0 \"up 10,20\"",
+      "NPN_Status 0 \"move 30,4\"",
+      "NPN_Status 0 \"down 30,4\"",
+      "NPN_Status 0 \"still held\"",
+      "NPN_Status 0 \"move 31,5\"",
+      "NPN_Status 0 \"up 31,5\"",
   };
   EXPECT_EQ(mouse, expected);
 
   // A press the script never releases is released when the script ends:
   // the button's state is the whole session's, not nphost's alone.
-  ASSERT_EQ(runProbeScript("down 1 30 4\n"), 0);
+  ASSERT_EQ(runProbeScript("down 0 30 4\n"), 0);
   EXPECT_EQ(GetAsyncKeyState(VK_LBUTTON) & 0x8000, 0);
 }
 
@@ -362,11 +361,11 @@ struct MenuCase {
 // The chosen command is posted, so it arrives once the menu has closed.
 TEST_F(NphostRun, ScriptRightClickPicksFromThePopupMenu) {
   const MenuCase cases[] = {
-      {"second command", "rclick 1 8 8 102\n", 0,
-       {"NPN_Status(1, \"menu closed\")", "NPN_Status(1, \"command 102\")"}},
-      {"dismissed", "rclick 1 8 8 0\n", 0, {"NPN_Status(1, \"menu closed\")"}},
-      {"greyed command", "rclick 1 8 8 103\n", 1, {"NPN_Status(1, \"menu closed\")"}},
-      {"no such command", "rclick 1 8 8 7\n", 1, {"NPN_Status(1, \"menu closed\")"}},
+      {"second command", "rclick 0 8 8 102\n", 0,
+       {"NPN_Status 0 \"menu closed\"", "NPN_Status 0 \"command 102\""}},
+      {"dismissed", "rclick 0 8 8 0\n", 0, {"NPN_Status 0 \"menu closed\""}},
+      {"greyed command", "rclick 0 8 8 103\n", 1, {"NPN_Status 0 \"menu closed\""}},
+      {"no such command", "rclick 0 8 8 7\n", 1, {"NPN_Status 0 \"menu closed\""}},
   };
   for (const MenuCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -394,12 +393,12 @@ struct ScriptStatusCase {
 TEST_F(NphostRun, ScriptExitStatuses) {
   const ScriptStatusCase cases[] = {
       {"unknown command", "wait 1\nfly 1\n", 2, false},
-      {"bad number", "resize 1 0 5\n", 2, false},
-      {"embed not on the page", "shot 2 @shot.bmp\n", 2, false},
+      {"bad number", "resize 0 0 5\n", 2, false},
+      {"embed not on the page", "shot 1 @shot.bmp\n", 2, false},
       {"file name missing", "shotpage\n", 2, false},
-      {"stream file missing", "stream 1 @gone.prb\n", 1, true},
-      {"destroyed embed used again", "destroy 1\nshot 1 @shot.bmp\n", 1, true},
-      {"shot into a missing folder", "shot 1 @nofolder\\shot.bmp\n", 1, true},
+      {"stream file missing", "stream 0 @gone.prb\n", 1, true},
+      {"destroyed embed used again", "destroy 0\nshot 0 @shot.bmp\n", 1, true},
+      {"shot into a missing folder", "shot 0 @nofolder\\shot.bmp\n", 1, true},
       {"empty script", "", 0, true},
       {"a bad line after quit is still found", "quit\nfly\n", 2, false},
   };
