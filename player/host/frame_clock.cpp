@@ -100,6 +100,10 @@ void gotoFrame(Player& player, int32_t n) {
   movie.seekFrame(n - 1);
   movie.actionCount = 0;
   movie.seekFrame(n);
+  // Frame actions may go to a frame themselves (play rewinds a movie that
+  // ended): past the nesting limit the frame's actions are dropped, so
+  // actions that keep rewinding cannot recurse without end.
+  if (player.actionDepth >= MaxActionDepth) movie.actionCount = 0;
   if (movie.actionCount > 0) runFrameActions(player);
   invalidateChanged(player);
 }

@@ -144,6 +144,18 @@ TEST(FrameActions, ListsThatRunPastTheirTagEndThere) {
   }
 }
 
+// Frame 0 jumps to the end and plays; play at the end of a movie without
+// loop goes back to frame 0, whose actions jump to the end again.
+TEST(FrameActions, ActionsThatKeepRewindingStopNesting) {
+  LoadedPlayer p(test::framesMovie(3, {actions({jump(2), simple(ActStartPlaying)})}));
+  p.player.loop = false;
+  play(p.player);
+  for (int i = 0; i < 4; ++i) tick(p.player, false);
+  gotoFrame(p.player, 0);
+  EXPECT_EQ(p.player.actionDepth, 0);
+  EXPECT_EQ(p.player.stage.movie.actionCount, 0);
+}
+
 // Clicks on a button with these actions, the movie on frame 2 and playing.
 struct ButtonCase {
   const char* name;
