@@ -73,6 +73,10 @@ void onTrackTimer(Player& player) {
   if (trackButton(list, nullptr, 0)) redraw(player);
 }
 
+void onWindowSized(Player& player) {
+  if (player.stage.list.trackedButton != nullptr) player.platform.startTimer(TimerButtonWatch, ButtonWatchMillis);
+}
+
 PlayerCursor movieCursor(const Player& player) {
   if (player.stage.list.trackedButton != nullptr) return CursorHand;
   if (!rectIsEmpty(player.zoomRect)) return CursorPan;

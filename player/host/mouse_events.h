@@ -51,6 +51,10 @@ bool onMousePress(Player& player, Point pixels);
 // outside the window (edges count as inside) the highlight goes.
 void onTrackTimer(Player& player);
 
+// The window changed size: the watch starts again while a button is
+// tracked, so a highlight left under a shrunken window still goes.
+void onWindowSized(Player& player);
+
 // The cursor the movie shows: the pointing hand over a tracked button, the
 // open hand over a zoomed movie (dragging pans), else the window's own.
 PlayerCursor movieCursor(const Player& player);

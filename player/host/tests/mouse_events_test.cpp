@@ -234,6 +234,16 @@ TEST(MouseEvents, TheWatchDropsTheHighlightOnlyWhenTheCursorLeftTheWindow) {
   }
 }
 
+TEST(MouseEvents, AResizeRestartsTheWatchOnlyWhileAButtonIsTracked) {
+  ButtonPlayer p(test::buttonMovie(kLink));
+  onWindowSized(p.player);
+  EXPECT_TRUE(p.platform.timerCalls(TimerButtonWatch).empty());
+  onMouseMove(p.player, Inside);
+  p.platform.calls.clear();
+  onWindowSized(p.player);
+  EXPECT_EQ(p.platform.timerCalls(TimerButtonWatch), std::vector<std::string>{"start 2 250"});
+}
+
 TEST(MouseEvents, TheCursorShowsWhatAPressWouldDo) {
   ButtonPlayer p(test::buttonMovie(kLink));
   EXPECT_EQ(movieCursor(p.player), CursorArrow);
