@@ -1,40 +1,38 @@
-// The NPP_* entries. The player is not wired in yet: an instance keeps only
-// its record, accepts one stream and drops the data it is sent, but every
-// entry already answers a browser's unexpected call orders with the error
-// codes the player will give.
+// The NPP_* entries: each embed's player is made, attached to its window,
+// fed its stream, printed and destroyed here; every entry answers a
+// browser's unexpected call orders (no instance, a stale one, twice) with
+// the browser interface's error codes and touches nothing it does not own.
 #include <new>
 
+#include "player/host/embed_parameters.h"
+#include "player/host/player_stream.h"
+#include "player/host/win32/player_window.h"
 #include "player/host/win32/plugin_library.h"
+#include "player/host/win32/plugin_print.h"
 
 namespace lmr {
 namespace {
 
-// What NPP_WriteReady answers while no download speed limit applies.
-constexpr int32 UnlimitedWrite = 0x0FFFFFFF;
-
-NPError newInstance(NPMIMEType, NPP instance, uint16 mode, int16, char*[], char*[],
+NPError newInstance(NPMIMEType, NPP instance, uint16 mode, int16 count, char* names[], char* values[],
                     NPSavedData*) {
   if (instance == nullptr) return NPERR_INVALID_INSTANCE_ERROR;
-  auto* record = new (std::nothrow) PluginInstance{};
+  auto* record = new (std::nothrow) PluginInstance(instance);
   if (record == nullptr) return NPERR_OUT_OF_MEMORY_ERROR;
   PluginLibrary& library = pluginLibrary();
   record->next = library.instances;
-  record->instance = instance;
-  record->mode = mode;
   library.instances = record;
   instance->pdata = record;
+  record->player.mode = mode;
+  if (count > 0) applyEmbedParameters(record->player, mode, count, names, values);
   return NPERR_NO_ERROR;
 }
 
 // Destroying an instance that is gone (or never was) changes nothing.
-NPError destroyInstance(NPP instance, NPSavedData**) {
+NPError destroy(NPP instance, NPSavedData**) {
   PluginInstance* record = findInstance(instance);
   if (record == nullptr) return NPERR_NO_ERROR;
-  PluginInstance** link = &pluginLibrary().instances;
-  while (*link != record) link = &(*link)->next;
-  *link = record->next;
   instance->pdata = nullptr;
-  delete record;
+  destroyInstance(record);
   return NPERR_NO_ERROR;
 }
 
@@ -46,6 +44,9 @@ NPError setWindow(NPP instance, NPWindow* window) {
   // A record without a handle before any other: nothing to detach from.
   if (window->window == nullptr && record->npWindow == nullptr) return NPERR_NO_ERROR;
   record->npWindow = window;
+  // The same handle again is released and taken again: its size may have
+  // changed, and a playing movie plays on.
+  setPlayerWindow(*record, static_cast<HWND>(window->window));
   return NPERR_NO_ERROR;
 }
 
@@ -53,35 +54,48 @@ NPError setWindow(NPP instance, NPWindow* window) {
 NPError newStream(NPP instance, NPMIMEType, NPStream* stream, NPBool, uint16* streamType) {
   PluginInstance* record = findInstance(instance);
   if (record == nullptr) return NPERR_INVALID_INSTANCE_ERROR;
-  if (record->stream != nullptr) return NPERR_GENERIC_ERROR;
   if (stream == nullptr) return NPERR_GENERIC_ERROR;
-  record->stream = stream;
+  if (openStream(record->player, stream, stream->url) != StreamAccepted) return NPERR_GENERIC_ERROR;
   stream->pdata = record;
   if (streamType != nullptr) *streamType = NP_NORMAL;
   return NPERR_NO_ERROR;
 }
 
-NPError destroyStream(NPP, NPStream*, NPReason) { return NPERR_NO_ERROR; }
+NPError destroyStream(NPP instance, NPStream* stream, NPReason) {
+  PluginInstance* record = findInstance(instance);
+  if (record != nullptr) closeStream(record->player, stream);
+  return NPERR_NO_ERROR;
+}
 
 void streamAsFile(NPP, NPStream*, const char*) {}
 
-int32 writeReady(NPP, NPStream*) { return UnlimitedWrite; }
-
-// Blocks of the accepted stream are consumed whole (and dropped for now);
-// blocks of any other stream are refused.
-int32 write(NPP instance, NPStream* stream, int32, int32 length, void*) {
-  if (instance == nullptr) return NPERR_INVALID_INSTANCE_ERROR;
+int32 writeReady(NPP instance, NPStream*) {
   PluginInstance* record = findInstance(instance);
-  if (record == nullptr || stream == nullptr || stream != record->stream || length < 0) return 0;
-  record->bytesReceived += static_cast<uint32>(length);
-  return length;
+  if (record == nullptr) return UnlimitedWriteBytes;
+  return writeReadyBytes(record->player);
 }
 
-// In full-page mode the browser prints; embedded printing comes with the
-// player.
+// Blocks of the accepted stream are consumed whole; blocks of any other
+// stream are refused.
+int32 write(NPP instance, NPStream* stream, int32, int32 length, void* buffer) {
+  if (instance == nullptr) return NPERR_INVALID_INSTANCE_ERROR;
+  PluginInstance* record = findInstance(instance);
+  if (record == nullptr) return 0;
+  // On palette screens the window's offscreen takes the adopted colours.
+  ensureScreenOffscreen(*record);
+  return writeStream(record->player, stream, static_cast<const uint8_t*>(buffer), length);
+}
+
+// In full-page mode the browser prints the page; an embedded movie prints
+// itself into the browser's printer context.
 void print(NPP instance, NPPrint* printRecord) {
   if (instance == nullptr || printRecord == nullptr) return;
-  if (printRecord->mode == NP_FULL) printRecord->print.fullPrint.pluginPrinted = 0;
+  PluginInstance* record = findInstance(instance);
+  if (printRecord->mode == NP_FULL) {
+    printRecord->print.fullPrint.pluginPrinted = 0;
+    return;
+  }
+  if (record != nullptr) printEmbedded(*record, printRecord->print.embedPrint);
 }
 
 void urlNotify(NPP, const char*, NPReason, void*) {}
@@ -90,7 +104,7 @@ void urlNotify(NPP, const char*, NPReason, void*) {}
 
 void fillPluginTable(NPPluginFuncs* table) {
   table->newp = newInstance;
-  table->destroy = destroyInstance;
+  table->destroy = destroy;
   table->setwindow = setWindow;
   table->newstream = newStream;
   table->destroystream = destroyStream;

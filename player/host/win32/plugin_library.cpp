@@ -1,6 +1,14 @@
 #include "player/host/win32/plugin_library.h"
 
+#include "player/host/win32/player_window.h"
+#include "player/host/win32/screen_resources.h"
+
 namespace lmr {
+
+PluginInstance::PluginInstance(NPP npp) : instance(npp), player(platform) {
+  platform.instance = npp;
+  player.instance = npp;
+}
 
 PluginLibrary& pluginLibrary() {
   static PluginLibrary library{};
@@ -15,13 +23,33 @@ PluginInstance* findInstance(NPP instance) {
   return nullptr;
 }
 
+PluginInstance* instanceForWindow(HWND window) {
+  if (window == nullptr) return nullptr;
+  for (PluginInstance* p = pluginLibrary().instances; p != nullptr; p = p->next) {
+    if (p->window == window) return p;
+  }
+  return nullptr;
+}
+
+void destroyInstance(PluginInstance* record) {
+  // The clock stops and the window gets its own procedure back while the
+  // player is still whole; then the player goes.
+  stop(record->player);
+  setPlayerWindow(*record, nullptr);
+  PluginInstance** link = &pluginLibrary().instances;
+  while (*link != nullptr && *link != record) link = &(*link)->next;
+  if (*link == record) *link = record->next;
+  delete record;
+}
+
 void releaseInstances() {
+  // The shared colours and every offscreen first, then the players.
+  discardScreenResources();
   PluginLibrary& library = pluginLibrary();
   while (library.instances != nullptr) {
     PluginInstance* p = library.instances;
-    library.instances = p->next;
     if (p->instance != nullptr && p->instance->pdata == p) p->instance->pdata = nullptr;
-    delete p;
+    destroyInstance(p);
   }
 }
 

@@ -6,19 +6,27 @@
 #include <windows.h>
 
 #include "player/host/npapi/np_tables.h"
+#include "player/host/player.h"
+#include "player/host/win32/win32_player_platform.h"
 
 namespace lmr {
 
-// What the plug-in keeps per embed until the player is wired in: the
-// browser's instance, its embed mode, the window record and the one stream
-// it accepted.
+// One embed: the portable player and what the plug-in keeps beside it on
+// Win32 (the browser's instance and window record, the subclassed window
+// and its own procedure, the platform the player draws through).
 struct PluginInstance {
-  PluginInstance* next;
-  NPP instance;
-  uint16 mode;
-  NPWindow* npWindow;
-  NPStream* stream;
-  uint32 bytesReceived;
+  PluginInstance* next = nullptr;
+  NPP instance = nullptr;
+  NPWindow* npWindow = nullptr;  // the last record given, or none
+  HWND window = nullptr;         // the attached window, or none
+  WNDPROC previousWindowProc = nullptr;
+  // Declared before the player, which draws through it to its last call.
+  Win32PlayerPlatform platform;
+  Player player;
+
+  explicit PluginInstance(NPP npp);
+  PluginInstance(const PluginInstance&) = delete;
+  PluginInstance& operator=(const PluginInstance&) = delete;
 };
 
 struct PluginLibrary {
@@ -45,6 +53,13 @@ void completePluginTable();
 
 // The live instance whose record the browser's instance points to, or none.
 PluginInstance* findInstance(NPP instance);
+
+// Unlinks the instance from the library's list, gives its window back and
+// frees it.
+void destroyInstance(PluginInstance* record);
+
+// The live instance attached to this window, or none.
+PluginInstance* instanceForWindow(HWND window);
 
 // Frees every live instance record (at library shutdown).
 void releaseInstances();

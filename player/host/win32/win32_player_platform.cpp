@@ -1,0 +1,120 @@
+#include "player/host/win32/win32_player_platform.h"
+
+#include <mmsystem.h>
+
+#include <cstddef>
+
+#include "player/host/win32/plugin_library.h"
+#include "player/host/win32/screen_resources.h"
+#include "player/render/offscreen.h"
+
+namespace lmr {
+namespace {
+
+// The cursors of the player's resources; the system's own stand in while
+// the library has none.
+constexpr int HandCursorId = 102;
+constexpr int PanCursorId = 103;
+
+HCURSOR loadCursor(int id, LPCSTR fallback) {
+  HCURSOR cursor = LoadCursorA(pluginLibrary().moduleHandle, MAKEINTRESOURCEA(id));
+  return cursor != nullptr ? cursor : LoadCursorA(nullptr, fallback);
+}
+
+// The browser's table, when it is long enough to hold the entry at
+// `offset`.
+NPNetscapeFuncs* browserWith(size_t offset) {
+  NPNetscapeFuncs* table = pluginLibrary().browserTable;
+  if (table == nullptr || table->size < offset + sizeof(void*)) return nullptr;
+  return table;
+}
+
+}  // namespace
+
+int32_t Win32PlayerPlatform::nowMillis() { return static_cast<int32_t>(timeGetTime() & 0x7FFFFFFF); }
+
+uint32_t Win32PlayerPlatform::smallestTimerPeriod() {
+  TIMECAPS caps{};
+  if (timeGetDevCaps(&caps, sizeof caps) != TIMERR_NOERROR) return MinTimerPeriod;
+  return caps.wPeriodMin;
+}
+
+void Win32PlayerPlatform::beginTimerPeriod(uint32_t millis) { timeBeginPeriod(millis); }
+
+void Win32PlayerPlatform::endTimerPeriod(uint32_t millis) { timeEndPeriod(millis); }
+
+void Win32PlayerPlatform::startTimer(int32_t id, int32_t millis) {
+  if (window == nullptr) return;
+  SetTimer(window, static_cast<UINT_PTR>(id), static_cast<UINT>(millis > 0 ? millis : 1), nullptr);
+}
+
+void Win32PlayerPlatform::stopTimer(int32_t id) {
+  if (window != nullptr) KillTimer(window, static_cast<UINT_PTR>(id));
+}
+
+bool Win32PlayerPlatform::clientSize(int32_t& width, int32_t& height) {
+  RECT client{};
+  if (window == nullptr || !GetClientRect(window, &client)) return false;
+  width = client.right - client.left;
+  height = client.bottom - client.top;
+  return true;
+}
+
+int32_t Win32PlayerPlatform::offscreenFormat() { return screenFormat().formatIndex; }
+
+bool Win32PlayerPlatform::offscreenBottomUp() { return screenFormat().bottomUp; }
+
+void Win32PlayerPlatform::invalidate(const Rect& pixels) {
+  if (window == nullptr) return;
+  RECT area{pixels.xmin, pixels.ymin, pixels.xmax, pixels.ymax};
+  InvalidateRect(window, &area, FALSE);
+}
+
+void copyOffscreenToDc(HDC dc, const Offscreen& offscreen, const RECT& pixels) {
+  if (offscreen.bitmap == nullptr || pixels.left >= pixels.right || pixels.top >= pixels.bottom) return;
+  HPALETTE palette = screenPalette();
+  HPALETTE previousPalette = nullptr;
+  if (palette != nullptr) {
+    previousPalette = SelectPalette(dc, palette, FALSE);
+    RealizePalette(dc);
+  }
+  HDC source = CreateCompatibleDC(dc);
+  if (source != nullptr) {
+    HGDIOBJ previousBitmap = SelectObject(source, static_cast<HBITMAP>(offscreen.bitmap));
+    BitBlt(dc, pixels.left, pixels.top, pixels.right - pixels.left, pixels.bottom - pixels.top, source,
+           pixels.left, pixels.top, SRCCOPY);
+    SelectObject(source, previousBitmap);
+    DeleteDC(source);
+  }
+  if (previousPalette != nullptr) SelectPalette(dc, previousPalette, TRUE);
+}
+
+void Win32PlayerPlatform::copyToWindow(const Offscreen& offscreen, const Rect& pixels) {
+  if (window == nullptr) return;
+  HDC dc = GetDC(window);
+  if (dc == nullptr) return;
+  copyOffscreenToDc(dc, offscreen, RECT{pixels.xmin, pixels.ymin, pixels.xmax, pixels.ymax});
+  ReleaseDC(window, dc);
+}
+
+void Win32PlayerPlatform::setCursor(PlayerCursor cursor) {
+  switch (cursor) {
+    case CursorHand: SetCursor(loadCursor(HandCursorId, MAKEINTRESOURCEA(32649))); return;  // the hand
+    case CursorPan: SetCursor(loadCursor(PanCursorId, MAKEINTRESOURCEA(32646))); return;    // size all
+    default: SetCursor(LoadCursorA(nullptr, MAKEINTRESOURCEA(32512))); return;              // the arrow
+  }
+}
+
+void Win32PlayerPlatform::getUrl(const char* url, const char* target) {
+  NPNetscapeFuncs* table = browserWith(offsetof(NPNetscapeFuncs, geturl));
+  if (table == nullptr || table->geturl == nullptr || url == nullptr) return;
+  table->geturl(instance, url, target);
+}
+
+void Win32PlayerPlatform::showStatus(const char* text) {
+  NPNetscapeFuncs* table = browserWith(offsetof(NPNetscapeFuncs, status));
+  if (table == nullptr || table->status == nullptr) return;
+  table->status(instance, text);
+}
+
+}  // namespace lmr

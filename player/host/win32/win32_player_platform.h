@@ -1,0 +1,38 @@
+// The player's platform on Win32: the multimedia timer's clock and
+// resolution, window timers and painting on the plug-in's window, the
+// cursor, and requests through the browser's function table.
+#pragma once
+
+#include <windows.h>
+
+#include "player/host/npapi/np_tables.h"
+#include "player/host/player_platform.h"
+
+namespace lmr {
+
+struct Win32PlayerPlatform : PlayerPlatform {
+  HWND window = nullptr;  // the attached window, or none
+  NPP instance = nullptr;  // passed back to the browser with its requests
+
+  int32_t nowMillis() override;
+  uint32_t smallestTimerPeriod() override;
+  void beginTimerPeriod(uint32_t millis) override;
+  void endTimerPeriod(uint32_t millis) override;
+  void startTimer(int32_t id, int32_t millis) override;
+  void stopTimer(int32_t id) override;
+  bool clientSize(int32_t& width, int32_t& height) override;
+  int32_t offscreenFormat() override;
+  bool offscreenBottomUp() override;
+  void invalidate(const Rect& pixels) override;
+  void copyToWindow(const Offscreen& offscreen, const Rect& pixels) override;
+  void setCursor(PlayerCursor cursor) override;
+  void getUrl(const char* url, const char* target) override;
+  void showStatus(const char* text) override;
+};
+
+// Copies `pixels` (window pixels, inside the offscreen) of the offscreen
+// to the same place of a window's device context, with the screen's
+// palette selected when there is one.
+void copyOffscreenToDc(HDC dc, const Offscreen& offscreen, const RECT& pixels);
+
+}  // namespace lmr
