@@ -18,7 +18,7 @@ void onMouseMove(Player& player, Point pixels) {
   showStatus(player, list.statusText);
 }
 
-void onMouseMoved(Player& player, Point pixels) {
+void onWindowMouseMove(Player& player, Point pixels) {
   onMouseMove(player, pixels);
   showUpdateNotice(player);
 }

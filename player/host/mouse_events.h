@@ -30,7 +30,7 @@ void onMouseMove(Player& player, Point pixels);
 
 // The mouse moved over the window: onMouseMove, then a movie newer than the
 // player puts the update notice on the status line.
-void onMouseMoved(Player& player, Point pixels);
+void onWindowMouseMove(Player& player, Point pixels);
 
 // The primary button went down at `pixels`: a button there is pressed and
 // its link shown. False when no button is there (the view may pan).

@@ -40,7 +40,7 @@ TEST(InteractionHostile, GarbledMoviesSurviveMouseClockAndMenu) {
     for (int step = 0; step < 12; ++step) {
       const Point at{static_cast<int32_t>(random() % 120) - 5, static_cast<int32_t>(random() % 90) - 5};
       switch (random() % 5) {
-        case 0: onMouseMoved(p.player, at); break;
+        case 0: onWindowMouseMove(p.player, at); break;
         case 1:
           p.platform.mouseScript = {at, test::Inside};
           onMousePress(p.player, at);

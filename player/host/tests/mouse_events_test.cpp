@@ -80,7 +80,7 @@ TEST(MouseEvents, ANewerMovieShowsTheUpdateNoticeOverTheLink) {
     test::Bytes tags = test::join({test::buttonShapes(), test::standardButton(test::TheButton, kLink),
                                    test::placeTag(test::TheButton, 5), test::frameTag(), test::endTag()});
     ButtonPlayer p(test::movieOf(tags, header));
-    onMouseMoved(p.player, Inside);
+    onWindowMouseMove(p.player, Inside);
     std::vector<std::string> expected{kLinkStatus};
     if (version > 1) expected.push_back("status \"" + std::string(UpdateNotice) + "\"");
     EXPECT_EQ(p.platform.requests, expected) << int{version};
