@@ -2,6 +2,7 @@
 
 #include "player/engine/movie.h"
 #include "player/engine/result_codes.h"
+#include "player/host/action_runner.h"
 #include "player/host/player.h"
 
 namespace lmr {
@@ -46,6 +47,9 @@ void start(Player& player) {
     // A still picture has time to be drawn well.
     player.highQuality = true;
   }
+  // Frame 0's actions run once it is complete, as every later frame's do
+  // on its tick.
+  runFrameActions(player);
 }
 
 }  // namespace

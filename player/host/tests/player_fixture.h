@@ -62,8 +62,6 @@ struct LoadedPlayer {
     player.playRequested = false;
     if (bytes > file.size()) bytes = file.size();
     writeStream(player, &file, file.data(), static_cast<int32_t>(bytes));
-    // Frame 0's actions run once it is complete, as the stream does.
-    if (player.started && player.stage.movie.actionCount > 0) runFrameActions(player);
     platform.calls.clear();
     platform.requests.clear();
   }

@@ -12,6 +12,7 @@
 #include "player/host/embed_parameters.h"
 #include "player/host/player.h"
 #include "player/host/tests/fake_platform.h"
+#include "player/host/tests/player_fixture.h"
 
 namespace lmr {
 namespace {
@@ -131,6 +132,25 @@ TEST(PlayerStream, StartsOnTheBlockThatCompletesFrameZero) {
     EXPECT_EQ(player.stage.movie.currentFrame, 0);
     EXPECT_EQ(player.stage.movie.bytesReceived, static_cast<int32_t>(movie.file.size()));
     EXPECT_EQ(platform.timerStarts(), playParameter ? 1 : 0);
+  }
+}
+
+// Frame 0's actions run once, on the block that completes frame 0, for
+// held and playing movies alike.
+TEST(PlayerStream, FrameZeroActionsRunWhenItStarts) {
+  const Bytes file = test::framesMovie(2, {test::markTag(0)});
+  for (bool playParameter : {true, false}) {
+    FakePlatform platform;
+    Player player(platform);
+    applyParameter(player, "play", playParameter ? "true" : "false");
+    openStream(player, &file, nullptr);
+    size_t at = 0;
+    for (; at < file.size() && !player.started; ++at) {
+      EXPECT_TRUE(platform.requests.empty()) << at;
+      writeAll(player, file, at, at + 1);
+    }
+    writeAll(player, file, at);  // the rest is only stored
+    EXPECT_EQ(platform.requests, std::vector<std::string>{test::markRequest(0)}) << playParameter;
   }
 }
 
