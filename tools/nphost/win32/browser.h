@@ -23,7 +23,7 @@ struct HostInstance {
   HWND window = nullptr;
   NPWindow npWindow{};
   bool created = false;
-  bool streamWhole = false;           // the src stream reached its end
+  int sourceStream = 0;               // the src stream's id; 0 when it was refused
   NPPluginFuncs* table = nullptr;     // the plug-in's entry points
 };
 

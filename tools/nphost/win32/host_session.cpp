@@ -15,6 +15,7 @@
 #include "tools/nphost/win32/instance_calls.h"
 #include "tools/nphost/win32/plugin_finder.h"
 #include "tools/nphost/win32/script_runner.h"
+#include "tools/nphost/win32/stream_delivery.h"
 
 namespace lmr {
 namespace {
@@ -25,8 +26,6 @@ using NP_ShutdownFunc = NPError(WINAPI*)();
 
 // An embed without width or height gets this size, as browsers gave one.
 constexpr int DefaultEmbedSize = 100;
-// A stream that makes no progress for this long is broken off.
-constexpr DWORD StallMillis = 10000;
 constexpr int PageWidth = 640;
 constexpr int PageHeight = 480;
 // Without a script the page runs this long before it is torn down.
@@ -56,6 +55,24 @@ bool readFile(const std::string& path, std::string& content) {
 std::string folderOf(const std::string& path) {
   std::size_t slash = path.find_last_of("\\/");
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string fullPath(const std::string& path) {
+  char full[MAX_PATH];
+  const DWORD n = GetFullPathNameA(path.c_str(), MAX_PATH, full, nullptr);
+  return n > 0 && n < MAX_PATH ? std::string(full, n) : path;
+}
+
+// Without a script the page first loads whole: every stream runs to its
+// end (whole or broken off), then the page runs for UnscriptedMillis.
+void waitAllLoaded() {
+  for (;;) {
+    bool open = false;
+    for (const auto& hosted : browser().instances) open = open || streamOpen(hosted->sourceStream);
+    if (!open) return;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    pumpMessages();
+  }
 }
 
 std::string programFolder() {
@@ -183,72 +200,9 @@ void setInstanceWindow(HostInstance& hosted) {
                std::to_string(result)));
 }
 
-bool streamFile(HostInstance& hosted, const std::string& url, const std::string& data,
-                const HostOptions& options) {
-  NPPluginFuncs& table = *hosted.table;
-  NPStream stream{};
-  stream.ndata = &hosted;
-  stream.url = url.c_str();
-  stream.end = static_cast<uint32>(data.size());
-  const std::string name = instanceName(&hosted.npp);
-  uint16 type = NP_NORMAL;
-  NPError result = table.newstream(&hosted.npp, &hosted.mimeType[0], &stream, 0, &type);
-  log(callLine("NPP_NewStream", {name, quoted(url)}, std::to_string(result)));
-  if (result != NPERR_NO_ERROR) return false;
-
-  NPReason reason = NPRES_DONE;
-  std::size_t offset = 0;
-  const DWORD start = GetTickCount();
-  DWORD lastProgress = start;
-  while (offset < data.size()) {
-    pumpMessages();
-    if (options.rate > 0) {
-      // Bytes the rate allows by now.
-      const unsigned long long allowed =
-          static_cast<unsigned long long>(GetTickCount() - start) * options.rate / 1000;
-      if (offset >= allowed) {
-        Sleep(10);
-        continue;
-      }
-    }
-    int32 ready = table.writeready(&hosted.npp, &stream);
-    log(callLine("NPP_WriteReady", {name, quoted(url)}, std::to_string(ready)));
-    if (ready <= 0) {
-      if (GetTickCount() - lastProgress > StallMillis) {
-        reason = NPRES_NETWORK_ERR;
-        break;
-      }
-      Sleep(10);
-      continue;
-    }
-    int32 length = static_cast<int32>(std::min<std::size_t>(data.size() - offset, options.chunk));
-    if (length > ready) length = ready;
-    // The block is valid only during the call: hand the plug-in a copy.
-    std::string block = data.substr(offset, static_cast<std::size_t>(length));
-    int32 written = table.write(&hosted.npp, &stream, static_cast<int32>(offset), length,
-                                       &block[0]);
-    log(callLine("NPP_Write", {name, quoted(url), std::to_string(offset), std::to_string(length)},
-                 std::to_string(written)));
-    if (written < 0) {
-      reason = NPRES_NETWORK_ERR;
-      break;
-    }
-    if (written > 0) {
-      offset += static_cast<std::size_t>(std::min(written, length));
-      lastProgress = GetTickCount();
-    } else if (GetTickCount() - lastProgress > StallMillis) {
-      reason = NPRES_NETWORK_ERR;
-      break;
-    }
-  }
-  result = table.destroystream(&hosted.npp, &stream, reason);
-  log(callLine("NPP_DestroyStream", {name, quoted(url), std::to_string(reason)},
-               std::to_string(result)));
-  return reason == NPRES_DONE;
-}
-
 void destroyInstance(HostInstance& hosted) {
   if (!hosted.created) return;
+  breakStreams(hosted, NPRES_USER_BREAK);
   NPSavedData* saved = nullptr;
   NPError result = hosted.table->destroy(&hosted.npp, &saved);
   log(callLine("NPP_Destroy", {instanceName(&hosted.npp)}, std::to_string(result)));
@@ -333,15 +287,21 @@ int runPage(const HostOptions& options) {
       createInstance(loaded[pluginOfEmbed[i]], hosted, top);
       top += static_cast<int>(hosted.npWindow.height);
     }
+    // The streams open now; their blocks arrive from the message loop
+    // while the script runs.
+    setStreamOptions(options);
     for (std::size_t i = 0; i < state.instances.size(); ++i) {
       HostInstance& hosted = *state.instances[i];
       if (!hosted.created) continue;
-      hosted.streamWhole =
-          streamFile(hosted, embedAttribute(hosted.embed, "src"), dataOfEmbed[i], options);
+      const std::string src = embedAttribute(hosted.embed, "src");
+      hosted.sourceStream =
+          openStream(hosted, src, fullPath(pageFolder + src), std::move(dataOfEmbed[i]));
     }
     pumpMessages();
-    status = runScript(commands, options);
+    if (options.scriptFile.empty()) waitAllLoaded();
+    status = runScript(commands);
     for (auto& hosted : state.instances) destroyInstance(*hosted);
+    closeAllStreams();
     if (state.pageWindow != nullptr) DestroyWindow(state.pageWindow);
   }
   for (auto& entry : loaded) {

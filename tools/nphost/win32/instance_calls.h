@@ -17,13 +17,8 @@ void pumpMessages();
 // NPP_SetWindow with the instance's record as it stands.
 void setInstanceWindow(HostInstance& hosted);
 
-// Streams data to the instance in blocks of at most options.chunk bytes,
-// each no larger than NPP_WriteReady allows, paced at options.rate.
-// Answers whether the stream reached its end.
-bool streamFile(HostInstance& hosted, const std::string& url, const std::string& data,
-                const HostOptions& options);
-
-// NPP_Destroy, then the instance's window goes.
+// Breaks off the instance's open streams, calls NPP_Destroy, then the
+// instance's window goes.
 void destroyInstance(HostInstance& hosted);
 
 }  // namespace lmr

@@ -9,12 +9,15 @@
 #include "tools/nphost/win32/instance_calls.h"
 #include "tools/nphost/win32/mouse_input.h"
 #include "tools/nphost/win32/screen_capture.h"
+#include "tools/nphost/win32/stream_delivery.h"
 
 namespace lmr {
 namespace {
 
-// How long `loaded` waits for a stream that is not yet whole.
-constexpr DWORD LoadedMillis = 10000;
+// How long `loaded` waits for a stream that delivers nothing more: longer
+// than a stream whose plug-in refuses every block is kept open, so that
+// refusal ends the stream (and `loaded`) first.
+constexpr DWORD LoadedMillis = 15000;
 
 bool failAt(const ScriptCommand& command, const std::string& message) {
   std::fprintf(stderr, "nphost: script line %d: %s\n", command.line, message.c_str());
@@ -44,15 +47,24 @@ HostInstance* liveInstance(const ScriptCommand& command) {
   return hosted;
 }
 
-bool waitLoaded(const ScriptCommand& command, HostInstance& hosted) {
-  const DWORD start = GetTickCount();
-  while (!hosted.streamWhole) {
-    if (GetTickCount() - start > LoadedMillis) {
-      return failAt(command, "embed " + std::to_string(command.embed) + "'s stream is not whole");
-    }
+// Runs the message loop, and so the streams, while the stream is open and
+// delivers; fails when it ends without its last byte or stops moving.
+bool waitStreamEnd(const ScriptCommand& command, int stream) {
+  DWORD lastMove = GetTickCount();
+  std::size_t delivered = streamDelivered(stream);
+  while (streamOpen(stream)) {
     waitPumping(10);
+    if (streamDelivered(stream) != delivered) {
+      delivered = streamDelivered(stream);
+      lastMove = GetTickCount();
+    } else if (GetTickCount() - lastMove > LoadedMillis) {
+      return failAt(command, "embed " + std::to_string(command.embed) + "'s stream stopped at byte " +
+                                 std::to_string(delivered));
+    }
   }
-  return true;
+  return streamWhole(stream) ||
+         failAt(command, "embed " + std::to_string(command.embed) + "'s stream ended at byte " +
+                             std::to_string(delivered) + ", before the file's end");
 }
 
 bool resize(const ScriptCommand& command, HostInstance& hosted) {
@@ -122,15 +134,21 @@ bool rightClick(const ScriptCommand& command, HostInstance& hosted) {
   return injectRightClickChoice(point, command.value, error) || failAt(command, error);
 }
 
-bool offerStream(const ScriptCommand& command, HostInstance& hosted, const HostOptions& options) {
+bool offerStream(const ScriptCommand& command, HostInstance& hosted) {
   std::ifstream in(command.file, std::ios::binary);
   std::ostringstream data;
   if (!in || !(data << in.rdbuf())) return failAt(command, "cannot read " + command.file);
-  streamFile(hosted, command.file, data.str(), options);
+  char full[MAX_PATH];
+  const DWORD n = GetFullPathNameA(command.file.c_str(), MAX_PATH, full, nullptr);
+  const std::string path = n > 0 && n < MAX_PATH ? std::string(full, n) : command.file;
+  // The script goes on once this stream is over, whatever its end: a
+  // plug-in may refuse a second stream or break it off.
+  const int stream = openStream(hosted, command.file, path, data.str());
+  while (streamOpen(stream)) waitPumping(10);
   return true;
 }
 
-bool runCommand(const ScriptCommand& command, const HostOptions& options) {
+bool runCommand(const ScriptCommand& command) {
   switch (command.op) {
     case ScriptOp::Wait: waitPumping(static_cast<DWORD>(command.value)); return true;
     case ScriptOp::ShotPage:
@@ -142,7 +160,7 @@ bool runCommand(const ScriptCommand& command, const HostOptions& options) {
   HostInstance* hosted = liveInstance(command);
   if (hosted == nullptr) return false;
   switch (command.op) {
-    case ScriptOp::Loaded: return waitLoaded(command, *hosted);
+    case ScriptOp::Loaded: return waitStreamEnd(command, hosted->sourceStream);
     case ScriptOp::Shot:
       return saveClientArea(hosted->window, command.file) ||
              failAt(command, "cannot save embed " + std::to_string(command.embed) + " to " +
@@ -150,7 +168,7 @@ bool runCommand(const ScriptCommand& command, const HostOptions& options) {
     case ScriptOp::Print: return print(command, *hosted);
     case ScriptOp::Resize: return resize(command, *hosted);
     case ScriptOp::NoWindow: return noWindow(*hosted);
-    case ScriptOp::Stream: return offerStream(command, *hosted, options);
+    case ScriptOp::Stream: return offerStream(command, *hosted);
     case ScriptOp::Destroy: destroyInstance(*hosted); return true;
     case ScriptOp::Move:
     case ScriptOp::Down:
@@ -163,10 +181,10 @@ bool runCommand(const ScriptCommand& command, const HostOptions& options) {
 
 }  // namespace
 
-int runScript(const std::vector<ScriptCommand>& commands, const HostOptions& options) {
+int runScript(const std::vector<ScriptCommand>& commands) {
   int status = 0;
   for (const ScriptCommand& command : commands) {
-    if (!runCommand(command, options)) {
+    if (!runCommand(command)) {
       status = 1;
       break;
     }

@@ -1,24 +1,44 @@
 // npprobe.dll: a plug-in for nphost's own tests. It calls back into the
 // browser from NPP_New (so the log shows the browser's side), reports the
-// browser table it was given through NPN_Status, accepts at most 5 bytes
-// per NPP_WriteReady and consumes only part of its first block, so a
-// browser that ignores either answer shows in the log. It fills its window
-// with ShownColour and a printed area with PrintedColour, so screenshots
-// and prints can be checked pixel by pixel. It reports mouse input over its
+// browser table it was given through NPN_Status and takes its stream in
+// one of three ways, by MIME type:
+//   x-probe-two   at most 5 bytes per NPP_WriteReady and only part of its
+//                 first block, so a browser that ignores either answer
+//                 shows in the log;
+//   x-probe-one   nothing on its first NPP_WriteReady (0: try again), then
+//                 every block whole;
+//   x-probe-stuck never anything: its stream cannot complete.
+// It fills its window with LoadingColour while a stream is open and with
+// ShownColour otherwise, and a printed area with PrintedColour, so
+// screenshots and prints can be checked pixel by pixel. It reports mouse input over its
 // window through NPN_Status, and on a press polls the button as players'
 // drag loops do, saying whether it was released while it polled. A right
 // click opens a popup menu of commands 101 and 102 and a greyed 103.
 #include <windows.h>
 
 #include <cstdio>
+#include <string>
 
 #include "player/host/npapi/np_tables.h"
 
 namespace {
 
 NPNetscapeFuncs* browserTable = nullptr;
-bool firstBlock = true;
 
+enum class Taking { PartOfFirstBlock, AfterOneRefusal, Nothing };
+
+struct ProbeInstance {
+  Taking taking = Taking::PartOfFirstBlock;
+  bool firstBlock = true;
+  bool firstReady = true;
+};
+
+// Streams open over every instance; the window shows LoadingColour while
+// there is one.
+int openStreams = 0;
+HWND shownWindow = nullptr;
+
+const COLORREF LoadingColour = RGB(0xE0, 0xA0, 0x30);
 const COLORREF ShownColour = RGB(0x20, 0x80, 0xC0);
 const COLORREF PrintedColour = RGB(0xC0, 0x40, 0x10);
 
@@ -91,15 +111,28 @@ LRESULT CALLBACK paintingProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     HDC dc = BeginPaint(window, &paint);
     RECT client;
     GetClientRect(window, &client);
-    fill(dc, client, ShownColour);
+    fill(dc, client, openStreams > 0 ? LoadingColour : ShownColour);
     EndPaint(window, &paint);
     return 0;
   }
   return CallWindowProcA(originalProc, window, message, wParam, lParam);
 }
 
-NPError newInstance(NPMIMEType, NPP instance, uint16, int16, char*[], char*[], NPSavedData*) {
+ProbeInstance* probeOf(NPP instance) {
+  return instance != nullptr ? static_cast<ProbeInstance*>(instance->pdata) : nullptr;
+}
+
+void repaint() {
+  if (shownWindow != nullptr) InvalidateRect(shownWindow, nullptr, FALSE);
+}
+
+NPError newInstance(NPMIMEType type, NPP instance, uint16, int16, char*[], char*[], NPSavedData*) {
   if (instance == nullptr) return NPERR_INVALID_INSTANCE_ERROR;
+  auto* probe = new ProbeInstance;
+  const std::string mime = type != nullptr ? type : "";
+  if (mime == "application/x-probe-one") probe->taking = Taking::AfterOneRefusal;
+  if (mime == "application/x-probe-stuck") probe->taking = Taking::Nothing;
+  instance->pdata = probe;
   char text[64];
   std::snprintf(text, sizeof text, "browser %d.%d, table of %d bytes", browserTable->version >> 8,
                 browserTable->version & 0xFF, browserTable->size);
@@ -109,18 +142,26 @@ NPError newInstance(NPMIMEType, NPP instance, uint16, int16, char*[], char*[], N
   browserTable->geturl(instance, "next \"page\".html", "_self");
   browserTable->memfree(memory);
   browserTable->status(instance, nullptr);
-  firstBlock = true;
   return NPERR_NO_ERROR;
 }
 
-NPError destroyInstance(NPP, NPSavedData**) {
-  windowInstance = nullptr;
+NPError destroyInstance(NPP instance, NPSavedData**) {
+  if (instance == windowInstance) {
+    windowInstance = nullptr;
+    shownWindow = nullptr;
+  }
+  if (instance != nullptr) {
+    delete probeOf(instance);
+    instance->pdata = nullptr;
+  }
   return NPERR_NO_ERROR;
 }
 NPError setWindow(NPP instance, NPWindow* record) {
   windowInstance = record != nullptr && record->window != nullptr ? instance : nullptr;
+  shownWindow = nullptr;
   if (windowInstance == nullptr) return NPERR_NO_ERROR;
   HWND window = static_cast<HWND>(record->window);
+  shownWindow = window;
   if (reinterpret_cast<WNDPROC>(GetWindowLongPtrA(window, GWLP_WNDPROC)) != paintingProc) {
     originalProc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(paintingProc)));
@@ -129,18 +170,44 @@ NPError setWindow(NPP instance, NPWindow* record) {
   return NPERR_NO_ERROR;
 }
 
-NPError newStream(NPP, NPMIMEType, NPStream*, NPBool, uint16* type) {
+NPError newStream(NPP instance, NPMIMEType, NPStream*, NPBool, uint16* type) {
+  ProbeInstance* probe = probeOf(instance);
+  if (probe == nullptr) return NPERR_INVALID_INSTANCE_ERROR;
+  probe->firstBlock = true;
+  probe->firstReady = true;
   *type = NP_NORMAL;
+  ++openStreams;
+  repaint();
   return NPERR_NO_ERROR;
 }
 
-NPError destroyStream(NPP, NPStream*, NPReason) { return NPERR_NO_ERROR; }
-void streamAsFile(NPP, NPStream*, const char*) {}
-int32 writeReady(NPP, NPStream*) { return 5; }
+NPError destroyStream(NPP, NPStream*, NPReason) {
+  if (openStreams > 0) --openStreams;
+  repaint();
+  return NPERR_NO_ERROR;
+}
 
-int32 write(NPP, NPStream*, int32, int32 length, void*) {
-  if (firstBlock && length > 2) {
-    firstBlock = false;
+void streamAsFile(NPP, NPStream*, const char*) {}
+
+int32 writeReady(NPP instance, NPStream*) {
+  ProbeInstance* probe = probeOf(instance);
+  if (probe == nullptr) return 0;
+  switch (probe->taking) {
+    case Taking::PartOfFirstBlock: return 5;
+    case Taking::Nothing: return 0;
+    case Taking::AfterOneRefusal:
+      if (!probe->firstReady) return 0x0FFFFFFF;
+      probe->firstReady = false;
+      return 0;
+  }
+  return 0;
+}
+
+int32 write(NPP instance, NPStream*, int32, int32 length, void*) {
+  ProbeInstance* probe = probeOf(instance);
+  if (probe == nullptr || probe->taking == Taking::Nothing) return 0;
+  if (probe->taking == Taking::PartOfFirstBlock && probe->firstBlock && length > 2) {
+    probe->firstBlock = false;
     return 2;
   }
   return length;
@@ -182,5 +249,6 @@ extern "C" NPError WINAPI NP_Initialize(NPNetscapeFuncs* table) {
 
 extern "C" NPError WINAPI NP_Shutdown() {
   browserTable = nullptr;
+  openStreams = 0;
   return NPERR_NO_ERROR;
 }

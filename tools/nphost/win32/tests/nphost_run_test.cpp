@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -74,28 +75,37 @@ class NphostRun : public ::testing::Test {
     writeFile(folder + "probe.html", "<embed src=\"a.prb\" width=10 height=10>");
     writeFile(folder + "a.prb", "0123456789AB");
     writeFile(folder + "paint.html", "<embed src=\"a.prb\" width=40 height=30>");
+    writeFile(folder + "paced.html", "<embed src=\"big.pr1\" width=40 height=30>");
+    writeFile(folder + "big.pr1", std::string(6000, 'x'));
+    writeFile(folder + "stuck.html", "<embed src=\"s.prs\" width=40 height=30>");
+    writeFile(folder + "s.prs", "never taken");
     logPath = folder + "log.txt";
   }
   void TearDown() override {
     for (const char* name : {"m.lmr", "page.html", "none.html", "missing.html", "other.html",
                              "probe.html", "a.prb", "log.txt", "paint.html", "script.txt",
-                             "shot.bmp", "page.bmp", "print.bmp", "resized.bmp"}) {
+                             "shot.bmp", "page.bmp", "print.bmp", "resized.bmp", "paced.html",
+                             "big.pr1", "stuck.html", "s.prs", "loading.bmp", "loaded.bmp"}) {
       DeleteFileA((folder + name).c_str());
     }
     RemoveDirectoryA((folder + "empty").c_str());
     RemoveDirectoryA(folder.c_str());
   }
-  // Runs nphost with npprobe on paint.html and the script; "@" in the
-  // script stands for the scratch folder.
-  int runProbeScript(const std::string& script) {
+  // Runs nphost with npprobe on the page (paint.html unless named) and the
+  // script; "@" in the script stands for the scratch folder.
+  int runProbeScript(const std::string& script, const std::string& page = "paint.html",
+                     const std::vector<std::string>& extra = {}) {
     std::string text = script;
     for (std::size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at)) {
       text.replace(at, 1, folder);
       at += folder.size();
     }
     writeFile(folder + "script.txt", text);
-    return runHost({"--plugins", programFolder() + "nphost-probe", "--log", logPath, "--script",
-                    folder + "script.txt", folder + "paint.html"});
+    std::vector<std::string> args = {"--plugins", programFolder() + "nphost-probe", "--log",
+                                     logPath, "--script", folder + "script.txt"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    args.push_back(folder + page);
+    return runHost(args);
   }
   std::string folder;
   std::string logPath;
@@ -141,10 +151,13 @@ TEST_F(NphostRun, LogsEveryCallInOrder) {
       "NPP_New 1 \"application/lumora\" 1 \"src\"=\"m.lmr\" \"loop\"=\"\" -> 0",
       "NPP_SetWindow 1 0 100 100 100 -> 0",
   };
+  // Both streams open before either delivers; unpaced, each tick hands
+  // every stream all the plug-in takes, in page order.
+  expected.push_back("NPP_NewStream 0 \"m.lmr\" -> 0");
+  expected.push_back("NPP_NewStream 1 \"m.lmr\" -> 0");
   for (const char* embed : {"0", "1"}) {
     const std::string e = embed;
     for (const std::string& line : {
-             "NPP_NewStream " + e + " \"m.lmr\" -> 0",
              "NPP_WriteReady " + e + " \"m.lmr\" -> 268435455",
              "NPP_Write " + e + " \"m.lmr\" 0 7 -> 7",
              "NPP_WriteReady " + e + " \"m.lmr\" -> 268435455",
@@ -241,6 +254,7 @@ bool readBmp(const std::string& path, Bmp& bmp) {
 
 // npprobe's colours: what it paints in its window and what it prints.
 constexpr unsigned Shown = 0x2080C0;
+constexpr unsigned Loading = 0xE0A030;
 constexpr unsigned Printed = 0xC04010;
 constexpr unsigned PageWhite = 0xFFFFFF;
 
@@ -303,11 +317,11 @@ TEST_F(NphostRun, ScriptSavesShotsAndPrintsAndMakesItsCalls) {
       "NPP_SetWindow 0 null -> 0",
       "NPP_NewStream 0 " + url + " -> 0",
       "NPP_WriteReady 0 " + url + " -> 5",
-      "NPP_Write 0 " + url + " 0 5 -> 5",
+      "NPP_Write 0 " + url + " 0 5 -> 2",
       "NPP_WriteReady 0 " + url + " -> 5",
-      "NPP_Write 0 " + url + " 5 5 -> 5",
+      "NPP_Write 0 " + url + " 2 5 -> 5",
       "NPP_WriteReady 0 " + url + " -> 5",
-      "NPP_Write 0 " + url + " 10 2 -> 2",
+      "NPP_Write 0 " + url + " 7 5 -> 5",
       "NPP_DestroyStream 0 " + url + " 0 -> 0",
       "NPP_Destroy 0 -> 0",
       "NP_Shutdown -> 0",
@@ -412,6 +426,104 @@ TEST_F(NphostRun, ScriptExitStatuses) {
       EXPECT_EQ(log.back(), "NP_Shutdown -> 0");
     }
   }
+}
+
+// The plug-in calls of the log (the probe's reports left out) from the
+// first that starts with `from` on.
+std::vector<std::string> callsFrom(const std::vector<std::string>& log, const std::string& from) {
+  std::vector<std::string> calls;
+  for (const std::string& line : log) {
+    if (calls.empty() && line.compare(0, from.size(), from) != 0) continue;
+    if (line.compare(0, 4, "NPN_") != 0) calls.push_back(line);
+  }
+  return calls;
+}
+
+struct PacedCase {
+  const char* name;
+  const char* script;
+};
+
+// At 2000 bytes a second a 6000-byte file arrives from the message loop in
+// blocks of at most --chunk bytes while the script runs: a shot taken
+// early shows the plug-in still loading; `loaded` waits for the stream's
+// end, and so does a long enough `wait`. The plug-in's first
+// NPP_WriteReady answers 0 and is asked again.
+TEST_F(NphostRun, PacedStreamArrivesWhileTheScriptRuns) {
+  const PacedCase cases[] = {
+      {"loaded", "wait 200\nshot 0 @loading.bmp\nloaded 0\nshot 0 @loaded.bmp\n"},
+      {"wait", "wait 200\nshot 0 @loading.bmp\nwait 5000\nshot 0 @loaded.bmp\n"},
+  };
+  for (const PacedCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(runProbeScript(c.script, "paced.html", {"--rate", "2000", "--chunk", "512"}), 0);
+    for (const auto& shot : {std::make_pair("loading.bmp", Loading),
+                             std::make_pair("loaded.bmp", Shown)}) {
+      Bmp bmp;
+      ASSERT_TRUE(readBmp(folder + shot.first, bmp)) << shot.first;
+      EXPECT_EQ(bmp.pixel(20, 15), shot.second) << shot.first;
+    }
+    const std::vector<std::string> log =
+        callsFrom(readLines(logPath), "NPP_NewStream 0 \"big.pr1\" -> 0");
+    ASSERT_GE(log.size(), 6u);
+    EXPECT_EQ(log[1], "NPP_WriteReady 0 \"big.pr1\" -> 0");
+    std::size_t at = 2;
+    int offset = 0;
+    int blocks = 0;
+    while (at + 1 < log.size() && log[at].compare(0, 15, "NPP_WriteReady ") == 0) {
+      EXPECT_EQ(log[at], "NPP_WriteReady 0 \"big.pr1\" -> 268435455");
+      int blockOffset = -1;
+      int length = -1;
+      int written = -1;
+      ASSERT_EQ(std::sscanf(log[at + 1].c_str(), "NPP_Write 0 \"big.pr1\" %d %d -> %d",
+                            &blockOffset, &length, &written),
+                3)
+          << log[at + 1];
+      EXPECT_EQ(blockOffset, offset);
+      EXPECT_GT(length, 0);
+      EXPECT_LE(length, 512);
+      EXPECT_EQ(written, length);
+      offset += length;
+      ++blocks;
+      at += 2;
+    }
+    EXPECT_EQ(offset, 6000);
+    EXPECT_GE(blocks, 12) << "paced blocks are far smaller than the file";
+    const std::vector<std::string> end(log.begin() + static_cast<long>(at), log.end());
+    const std::vector<std::string> expectedEnd = {"NPP_DestroyStream 0 \"big.pr1\" 0 -> 0",
+                                                  "NPP_Destroy 0 -> 0", "NP_Shutdown -> 0"};
+    EXPECT_EQ(end, expectedEnd);
+  }
+}
+
+struct BrokenStreamCase {
+  const char* name;
+  const char* page;
+  const char* script;
+  int status;
+  std::vector<std::string> end;  // the log's last lines
+};
+
+// A stream is broken off when its instance is destroyed before its end
+// (the user's break, 2), or when its plug-in takes nothing for 10 s (a
+// network error, 1): then `loaded` fails.
+TEST_F(NphostRun, StreamsBrokenOff) {
+  const BrokenStreamCase cases[] = {
+      {"destroyed while loading", "paced.html", "wait 300\ndestroy 0\nwait 100\n", 0,
+       {"NPP_DestroyStream 0 \"big.pr1\" 2 -> 0", "NPP_Destroy 0 -> 0", "NP_Shutdown -> 0"}},
+      {"never taken", "stuck.html", "loaded 0\nshot 0 @loaded.bmp\n", 1,
+       {"NPP_WriteReady 0 \"s.prs\" -> 0", "NPP_DestroyStream 0 \"s.prs\" 1 -> 0",
+        "NPP_Destroy 0 -> 0", "NP_Shutdown -> 0"}},
+  };
+  for (const BrokenStreamCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(runProbeScript(c.script, c.page, {"--rate", "2000", "--chunk", "512"}), c.status);
+    const std::vector<std::string> log = readLines(logPath);
+    ASSERT_GE(log.size(), c.end.size());
+    EXPECT_EQ(std::vector<std::string>(log.end() - static_cast<long>(c.end.size()), log.end()),
+              c.end);
+  }
+  EXPECT_EQ(GetFileAttributesA((folder + "loaded.bmp").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 TEST_F(NphostRun, PageThatCannotLoadCallsNoPlugin) {
