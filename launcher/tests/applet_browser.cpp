@@ -14,6 +14,8 @@ using InitializeFunc = NPError(WINAPI*)(NPNetscapeFuncs*);
 using ShutdownFunc = NPError(WINAPI*)();
 
 constexpr DWORD WaitMillis = 5000;
+// The menu opens within the button message; a second is plenty.
+constexpr DWORD MenuWaitMillis = 1000;
 
 void* memAlloc(uint32 size) {
   BrowserCalls& calls = browserCalls();
@@ -49,9 +51,21 @@ void registerClasses() {
   RegisterClassA(&windowClass);
 }
 
-HWND waitForWindow(const char* className, const char* caption) {
+// One page window for the whole test program: destroying a visible
+// top-level window costs Wine seconds without a window manager.
+HWND sharedPage() {
+  static HWND page = nullptr;
+  if (page == nullptr) {
+    registerClasses();
+    page = CreateWindowA("appletTestPage", "applet page", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0,
+                         0, 400, 300, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  }
+  return page;
+}
+
+HWND waitForWindow(const char* className, const char* caption, DWORD millis = WaitMillis) {
   const DWORD start = GetTickCount();
-  while (GetTickCount() - start < WaitMillis) {
+  while (GetTickCount() - start < millis) {
     HWND window = FindWindowA(className, caption);
     if (window != nullptr && IsWindowVisible(window)) return window;
     Sleep(10);
@@ -81,7 +95,7 @@ struct MenuJob {
 // Runs while the test thread sits in the menu's modal loop.
 DWORD WINAPI pickFromMenu(void* parameter) {
   auto& job = *static_cast<MenuJob*>(parameter);
-  HWND menuWindow = waitForWindow("#32768", nullptr);
+  HWND menuWindow = waitForWindow("#32768", nullptr, MenuWaitMillis);
   if (menuWindow == nullptr) return 0;
   job.opened = true;
   auto menu = reinterpret_cast<HMENU>(SendMessageA(menuWindow, MN_GETHMENU, 0, 0));
@@ -156,9 +170,7 @@ bool AppletBrowser::open() {
   if (getEntryPoints(&plugin) != NPERR_NO_ERROR || initialize(&browser) != NPERR_NO_ERROR) {
     return false;
   }
-  registerClasses();
-  page = CreateWindowA("appletTestPage", "applet page", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
-                       400, 300, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  page = sharedPage();
   return page != nullptr;
 }
 
@@ -169,7 +181,8 @@ void AppletBrowser::close() {
     FreeLibrary(module);
   }
   module = nullptr;
-  if (page != nullptr) DestroyWindow(page);
+  // The embeds go; the page stays for the next test.
+  while (HWND child = GetWindow(page, GW_CHILD)) DestroyWindow(child);
   page = nullptr;
   pumpMessages();
 }
@@ -219,6 +232,8 @@ void AppletBrowser::deliverFile(NPP_t& instance, const char* fileName) {
 
 bool chooseFromMenu(HWND window, POINT client, UINT choice, std::vector<MenuItemSeen>* items,
                     UINT buttonMessage) {
+  // The button message goes in on this thread; when it opens no menu
+  // (unhooked window, launcher ended) the helper stops waiting soon.
   MenuJob job;
   job.choice = choice;
   HANDLE thread = CreateThread(nullptr, 0, pickFromMenu, &job, 0, nullptr);

@@ -26,6 +26,22 @@ LRESULT CALLBACK originalProc(HWND window, UINT message, WPARAM wParam, LPARAM l
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
+// One visible parent for every test window: destroying a visible
+// top-level window costs Wine seconds without a window manager.
+HWND sharedParent() {
+  static HWND parent = nullptr;
+  if (parent == nullptr) {
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.lpszClassName = "classLayerParent";
+    RegisterClassA(&windowClass);
+    parent = CreateWindowA("classLayerParent", "", WS_POPUP | WS_VISIBLE, 500, 0, 100, 100, nullptr,
+                           nullptr, GetModuleHandleA(nullptr), nullptr);
+  }
+  return parent;
+}
+
 struct PlainWindow {
   HWND handle = nullptr;
   PlainWindow() {
@@ -34,8 +50,8 @@ struct PlainWindow {
     windowClass.hInstance = GetModuleHandleA(nullptr);
     windowClass.lpszClassName = "classLayerTest";
     RegisterClassA(&windowClass);
-    handle = CreateWindowA("classLayerTest", "", WS_POPUP | WS_VISIBLE, 0, 0, 40, 30, nullptr, nullptr,
-                           GetModuleHandleA(nullptr), nullptr);
+    handle = CreateWindowA("classLayerTest", "", WS_CHILD | WS_VISIBLE, 0, 0, 40, 30, sharedParent(),
+                           nullptr, GetModuleHandleA(nullptr), nullptr);
     originalSaw.clear();
   }
   ~PlainWindow() {
