@@ -34,8 +34,14 @@ void TControl::CreateWindows() {
   if (!hwnd_) {
     hwnd_ = MakeWindow(parent_ ? parent_->Handle() : nullptr, PixelRect());
     if (hwnd_ && parent_) SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(Font()), FALSE);
+    if (hwnd_) Arrange();
   }
   for (TControl* child : children_) child->CreateWindows();
+  for (TControl* child : children_) {
+    if (child->StaysBeneath() && child->hwnd_) {
+      SetWindowPos(child->hwnd_, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+  }
 }
 
 TForm* TControl::Form() {
@@ -80,7 +86,17 @@ void TControl::SetFocus() {
   if (hwnd_) ::SetFocus(hwnd_);
 }
 
+void TControl::SetPixelRect(const RECT& rect) {
+  placedInPixels_ = true;
+  pixelRect_ = rect;
+  if (hwnd_) {
+    SetWindowPos(hwnd_, nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+}
+
 RECT TControl::PixelRect() const {
+  if (placedInPixels_) return pixelRect_;
   return {Scaled(bounds_.left), Scaled(bounds_.top), Scaled(bounds_.left + bounds_.width),
           Scaled(bounds_.top + bounds_.height)};
 }

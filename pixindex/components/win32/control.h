@@ -55,6 +55,9 @@ class TControl {
   void SetFocus();
   const Bounds& DesignBounds() const { return bounds_; }
   RECT PixelRect() const;  // in the parent's client area
+  // Places the control in pixels, for components aligned to their
+  // parent's client area rather than placed in design units.
+  void SetPixelRect(const RECT& rect);
 
   Event OnClick;
   Event OnExit;  // the input focus went to another control of the same form
@@ -65,9 +68,15 @@ class TControl {
   // Paints what lies behind the rectangle `area` of this control's client
   // area (for transparent children): its colour and its pictures.
   virtual void PaintBackground(HDC dc, const RECT& area);
+  // True for pictures, which lie beneath every other control of their
+  // parent whatever the order the windows were made in.
+  virtual bool StaysBeneath() const { return false; }
 
  protected:
   virtual HWND MakeWindow(HWND parentWindow, const RECT& rect) = 0;
+  // Called once the control's own window exists, before its children's
+  // windows are made: where aligned children get their places.
+  virtual void Arrange() {}
   virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT Default(UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -91,6 +100,8 @@ class TControl {
   std::string name_;
   Bounds bounds_;
   int id_;
+  bool placedInPixels_ = false;
+  RECT pixelRect_ = {0, 0, 0, 0};
   HWND hwnd_ = nullptr;
   WNDPROC baseProc_ = nullptr;
   std::vector<TControl*> children_;

@@ -22,6 +22,7 @@ class TImage : public TControl {
   SIZE PictureSize() const;
 
   void PaintBackground(HDC dc, const RECT& area) override;
+  bool StaysBeneath() const override { return true; }
 
  protected:
   HWND MakeWindow(HWND parentWindow, const RECT& rect) override;
