@@ -59,11 +59,12 @@ if [ "$size" -ne $((54 + 828 * 200)) ]; then
   echo "palette smoke: the shot is missing or not 275 x 200 ($size bytes)"
   exit 1
 fi
-# A flat picture holds at most its colour's three byte values and the
-# rows' padding; the windmill's gradients and sails hold many.
-values=$(od -An -v -tx1 -j54 "$work/shot.bmp" | tr -s ' ' '\n' | grep -v '^$' | sort -u | wc -l)
-if [ "$values" -le 8 ]; then
-  echo "palette smoke: the shot is blank ($values byte values)"
+# Distinct pixels, row by row (828 bytes: 275 pixels and 3 bytes of
+# padding): a blank shot has one, the windmill's sky, hills and sails many.
+colours=$(od -An -v -tx1 -w828 -j54 "$work/shot.bmp" |
+  awk '{ for (i = 1; i <= NF - 3; i += 3) print $i $(i + 1) $(i + 2) }' | sort -u | wc -l)
+if [ "$colours" -le 4 ]; then
+  echo "palette smoke: the shot is blank ($colours colours)"
   exit 1
 fi
-echo "palette smoke: the page played on an 8-bit display; the shot holds $values byte values"
+echo "palette smoke: the page played on an 8-bit display; the shot holds $colours colours"
