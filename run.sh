@@ -11,7 +11,10 @@ Usage: ./run.sh COMMAND
   demo    install the demo's packages, build the native tools and sample
           movies (build/native, tools in build/bin, movies in build/samples),
           then render every sample into build/demo: a contact sheet of its
-          frames and its first frame
+          frames and its first frame; then play a page with the samples
+          embedded through NPLMR32 in nphost, on the x86_64 twin
+          (build/win64) under 64-bit Wine: screenshots of the page while it
+          loads and once loaded, and of each embed, in build/demo/nphost-*
   test    install what the tests need, build the test trees, then run every
           suite, each closing with its summary: the native tests (sanitized),
           the fuzz targets over their corpora, the full Win32 suite on the
@@ -257,9 +260,16 @@ do_test() {
 }
 
 do_demo() {
-  scripts/install-deps.sh demo
-  build_tree native lmr2png contact_sheet samples
+  scripts/install-deps.sh demo win
+  build_tree native lmr2png contact_sheet samples bmp2png
   samples/render_demo.sh build/bin build/samples build/demo
+  # The main job: the samples in a page, played by the plug-in in our test
+  # browser. The x86_64 twin runs natively under Wine's 64-bit loader.
+  scripts/build-win-deps.sh x86_64
+  build_tree win64 nphost NPLMR32
+  start_wine
+  samples/nphost_demo.sh build/win64/bin build/bin build/samples build/demo
+  stop_wine
 }
 
 # Each target runs on a scratch copy of its corpus, so the seeds stay as

@@ -124,7 +124,7 @@ int sizeAttribute(const Embed& embed, const char* name) {
   return value > 0 && value <= 4096 ? value : DefaultEmbedSize;
 }
 
-HWND createPageWindow() {
+HWND createPageWindow(int width, int height) {
   WNDCLASSA windowClass{};
   windowClass.lpfnWndProc = DefWindowProcA;
   windowClass.hInstance = GetModuleHandleA(nullptr);
@@ -135,10 +135,10 @@ HWND createPageWindow() {
   // control they take the mouse input over them.
   windowClass.lpszClassName = "nphostEmbed";
   RegisterClassA(&windowClass);
-  // The client area, what shotpage saves, is PageWidth x PageHeight
-  // whatever the frame's size.
+  // The client area, what shotpage saves, has the size asked for whatever
+  // the frame's size.
   const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE;
-  RECT frame{0, 0, PageWidth, PageHeight};
+  RECT frame{0, 0, width, height};
   AdjustWindowRect(&frame, style, FALSE);
   return CreateWindowA("nphostPage", "nphost", style, 0, 0, frame.right - frame.left,
                        frame.bottom - frame.top, nullptr, nullptr, GetModuleHandleA(nullptr),
@@ -280,7 +280,15 @@ int runPage(const HostOptions& options) {
     }
   }
   if (status == 0) {
-    state.pageWindow = createPageWindow();
+    // The page is PageWidth x PageHeight, or larger when its embeds, one
+    // below the other, need more.
+    int pageWidth = PageWidth;
+    int pageHeight = 0;
+    for (const auto& hosted : state.instances) {
+      pageWidth = std::max(pageWidth, sizeAttribute(hosted->embed, "width"));
+      pageHeight += sizeAttribute(hosted->embed, "height");
+    }
+    state.pageWindow = createPageWindow(pageWidth, std::max(PageHeight, pageHeight));
     int top = 0;
     for (std::size_t i = 0; i < state.instances.size(); ++i) {
       HostInstance& hosted = *state.instances[i];
