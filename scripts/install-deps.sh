@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages one job needs: scripts/install-deps.sh GROUP...
 #   demo   the native tools and the sample movies (compiler, libjpeg, libpng,
-#          FreeType, the DejaVu font)
+#          FreeType, the DejaVu font), and the JDK that every tree builds
+#          the page script class with
 #   tests  the native tests (GoogleTest) on top of demo
 #   win    the Win32 side: mingw-w64 for i686 (deliverables) and x86_64 (the
 #          test twin), Wine (64-bit, and 32-bit where i386 packages exist),
-#          Xvfb, the Wine fonts, and dpkg-dev for Debian's libjpeg sources
+#          Xvfb, the Wine fonts, dpkg-dev for Debian's libjpeg sources, and
+#          the JDK for the page script class
 #   fuzz   clang with its fuzzer runtime
 #   bench  Google Benchmark and cairo
 # Without a group: all of them. Quick when everything is present: apt-get
@@ -14,11 +16,12 @@ set -euo pipefail
 
 group_packages() {
   case "$1" in
-    demo) echo build-essential cmake ninja-build pkg-config libjpeg62-turbo-dev libpng-dev libfreetype-dev fonts-dejavu-core ;;
+    demo) echo build-essential cmake ninja-build pkg-config libjpeg62-turbo-dev libpng-dev libfreetype-dev fonts-dejavu-core \
+      openjdk-17-jdk-headless ;;
     tests) group_packages demo; echo googletest libgtest-dev ;;
     win) echo gcc-mingw-w64-i686-posix g++-mingw-w64-i686-posix binutils-mingw-w64-i686 \
       gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \
-      wine wine64 wine32:i386 xvfb xauth fonts-wine dpkg-dev ;;
+      wine wine64 wine32:i386 xvfb xauth fonts-wine dpkg-dev openjdk-17-jdk-headless ;;
     fuzz) group_packages demo; echo clang libclang-rt-14-dev ;;
     bench) group_packages demo; echo libbenchmark-dev libcairo2-dev ;;
     *) echo "install-deps: unknown group '$1' (demo, tests, win, fuzz, bench)" >&2; return 2 ;;
