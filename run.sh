@@ -20,7 +20,8 @@ Usage: ./run.sh COMMAND
           the fuzz targets over their corpora, the full Win32 suite on the
           64-bit test twin under 64-bit Wine, and the i686 deliverables'
           run: the full suite where 32-bit code runs natively, otherwise
-          one emulated smoke process (LMR_WINE=0 skips both Wine runs)
+          one emulated smoke process; then the i686 nphost plays a page
+          through the i686 NPLMR32 (LMR_WINE=0 skips both Wine runs)
   build [TREE]
           install what TREE needs and build it; TREE is one of
             native  release tools and sample movies      (build/native)
@@ -193,13 +194,15 @@ gtest_summary() {
 }
 
 # The i686 run: the full suite where 32-bit code runs natively; otherwise
-# one smoke process, since each emulated start costs minutes.
+# two smoke processes, since each emulated start costs minutes. Either way
+# the deliverables' nphost then plays a page through the deliverables'
+# NPLMR32 (the windmill sample, compiled by the native test tree).
 run_i686() {
   local status=0
   if emulated_32bit; then
-    echo "i686 run: the smoke process only. This machine runs no 32-bit code natively, so"
-    echo "32-bit Wine runs through qemu's emulator (minutes per program start); the full"
-    echo "suite ran on the 64-bit twin above."
+    echo "i686 run: two smoke processes only. This machine runs no 32-bit code natively,"
+    echo "so 32-bit Wine runs through qemu's emulator (minutes per program start); the"
+    echo "full suite ran on the 64-bit twin above."
     export LMR_WINE_EMULATED=1
     ctest --preset win32-smoke || status=1
   else
@@ -207,6 +210,8 @@ run_i686() {
     ctest --preset win32 || status=1
   fi
   gtest_summary build/win32
+  tools/win32_smoke/nphost_smoke.sh build/win32/bin build/native-tests/samples/windmill.lmr \
+    build/win32/nphost-smoke || status=1
   return $status
 }
 
