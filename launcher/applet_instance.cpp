@@ -117,6 +117,8 @@ void streamAsFile(NPP instance, NPStream*, const char* fileName) {
 
 // A full-page applet is printed by the browser; an embedded one as a grey
 // outlined rectangle of the embed's size, filled with the context's brush.
+// Browsers hand the printer context in platformPrint, some in the window
+// field instead: the first one set is taken.
 void print(NPP instance, NPPrint* printRecord) {
   if (printRecord == nullptr || findRecord(instance) == nullptr) return;
   if (printRecord->mode == NP_FULL) {
@@ -124,7 +126,7 @@ void print(NPP instance, NPPrint* printRecord) {
     return;
   }
   const NPEmbedPrint& embed = printRecord->print.embedPrint;
-  auto dc = static_cast<HDC>(embed.platformPrint);
+  auto dc = static_cast<HDC>(embed.platformPrint != nullptr ? embed.platformPrint : embed.window.window);
   if (dc == nullptr) return;
   HPEN pen = CreatePen(PS_SOLID, 1, PlaceholderOutline);
   if (pen == nullptr) return;

@@ -252,8 +252,20 @@ TEST_F(AppletInstanceTest, PrintingFullPageAndEmbedded) {
   };
   for (const Pixel& p : pixels) EXPECT_EQ(GetPixel(dc, p.x, p.y), p.colour) << p.x << "," << p.y;
 
-  // No context: nothing drawn, nothing crashes.
+  // The context in the window field, as some browsers handed it: the same
+  // outline, here at the origin.
+  PatBlt(dc, 0, 0, 100, 80, WHITENESS);
   embedded.print.embedPrint.platformPrint = nullptr;
+  embedded.print.embedPrint.window.window = dc;
+  embedded.print.embedPrint.window.x = 0;
+  embedded.print.embedPrint.window.y = 0;
+  browser.plugin.print(&instance, &embedded);
+  EXPECT_EQ(GetPixel(dc, 0, 0), RGB(128, 128, 128));
+  EXPECT_EQ(GetPixel(dc, 49, 29), RGB(128, 128, 128));
+  EXPECT_EQ(GetPixel(dc, 50, 30), RGB(255, 255, 255));
+
+  // No context at all: nothing drawn, nothing crashes.
+  embedded.print.embedPrint.window.window = nullptr;
   browser.plugin.print(&instance, &embedded);
   SelectObject(dc, previousBrush);
   DeleteObject(blue);
