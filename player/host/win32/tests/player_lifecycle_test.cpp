@@ -109,6 +109,30 @@ TEST_F(PluginPlayers, WindowsAreSubclassedWhileAttachedAndGivenBack) {
   EXPECT_EQ(instance.pdata, nullptr);
 }
 
+// On a screen without a palette the palette messages change nothing and
+// answer 0; a window that belongs to no player is passed on untouched.
+TEST_F(PluginPlayers, PaletteMessagesOnADirectColourScreen) {
+  HDC screen = GetDC(nullptr);
+  const bool palette = (GetDeviceCaps(screen, RASTERCAPS) & RC_PALETTE) != 0;
+  ReleaseDC(nullptr, screen);
+  if (palette) GTEST_SKIP() << "a palette screen: the 8-bit smoke run covers it";
+  NPP_t instance{};
+  NPWindow record{};
+  NPStream stream{};
+  HWND window = makeWindow();
+  HWND other = makeWindow();
+  ASSERT_EQ(create(instance), NPERR_NO_ERROR);
+  ASSERT_EQ(attach(instance, record, window), NPERR_NO_ERROR);
+  load(instance, stream, twoFrameMovie());
+  EXPECT_EQ(SendMessageA(window, WM_QUERYNEWPALETTE, 0, 0), 0);
+  EXPECT_EQ(SendMessageA(window, WM_PALETTECHANGED, reinterpret_cast<WPARAM>(other), 0), 0);
+  EXPECT_EQ(SendMessageA(window, WM_PALETTECHANGED, reinterpret_cast<WPARAM>(window), 0), 0);
+  // Painting still works afterwards: the playing movie's clock is intact.
+  InvalidateRect(window, nullptr, FALSE);
+  UpdateWindow(window);
+  EXPECT_TRUE(clockRan(window));
+}
+
 TEST_F(PluginPlayers, APlayingMovieKeepsPlayingAcrossWindowChanges) {
   const Bytes file = twoFrameMovie();
   struct Case {
