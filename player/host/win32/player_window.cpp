@@ -61,6 +61,16 @@ void paintPlayer(PluginInstance& record, HDC dc, const RECT& clip) {
   const Rect area{clip.left, clip.right, clip.top, clip.bottom};
   const FrameState state = prepareFrame(player, screenColorTable());
   const PaintPlan plan = planPaint(area, state, player.stage.offscreen);
+  // What was rendered outside this paint's clip reaches the window with
+  // the paint that follows; inside it, this paint shows it.
+  Rect& pending = player.stage.list.pendingScreenArea;
+  if (!rectIsEmpty(pending)) {
+    if (pending.xmin < area.xmin || pending.xmax > area.xmax || pending.ymin < area.ymin ||
+        pending.ymax > area.ymax) {
+      record.platform.invalidate(pending);
+    }
+    rectSetEmpty(pending);
+  }
   switch (plan.action) {
     case PaintAction::CopyOffscreen: {
       const Rect& a = plan.area;
