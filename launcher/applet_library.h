@@ -24,6 +24,11 @@ struct AppletInstance {
   NPP npp;                    // for the browser calls of the menu
 };
 
+#if UINTPTR_MAX == 0xFFFFFFFFu
+// Six 32-bit fields on the 32-bit build: what the browser is asked for.
+static_assert(sizeof(AppletInstance) == 24, "AppletInstance");
+#endif
+
 // The table NP_Initialize accepted, or none.
 NPNetscapeFuncs* browserTable();
 void setBrowserTable(NPNetscapeFuncs* table);

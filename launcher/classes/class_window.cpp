@@ -130,6 +130,10 @@ LRESULT CALLBACK classLayerWindowProc(HWND window, UINT message, WPARAM wParam, 
   object->currentWParam_ = wParam;
   object->currentLParam_ = lParam;
   LRESULT result = object->WindowProc(message, wParam, lParam);
+  // A handler may end the hook and its object (a browser that destroys the
+  // plug-in while the menu or a message box runs its own message loop):
+  // then nothing of the object may be touched any more.
+  if (CWnd::FromHandlePermanent(window) != object) return result;
   if (message == WM_NCDESTROY) {
     // The window is gone: nothing to hand back, only the map entry to drop.
     *object->GetSuperWndProcAddr() = nullptr;
