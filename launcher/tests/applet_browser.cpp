@@ -291,7 +291,10 @@ TambleDouble::TambleDouble() {
   SetEnvironmentVariableA("TAMBLE_DOUBLE_LOG", log_.c_str());
 }
 
+// A double still starting may hold its file open: then it stays until the
+// next test replaces it.
 TambleDouble::~TambleDouble() {
+  DeleteFileA((programFolder() + "tamble.exe").c_str());
   DeleteFileA(log_.c_str());
   SetEnvironmentVariableA("TAMBLE_DOUBLE_LOG", nullptr);
 }
