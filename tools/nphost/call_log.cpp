@@ -44,9 +44,18 @@ std::string callLine(const std::string& name, const std::vector<std::string>& ar
 
 void writeLine(CallLog& log, const std::string& line) {
   if (log.file == nullptr) return;
-  std::fputs(line.c_str(), log.file);
-  std::fputc('\n', log.file);
+  std::fputs((line + "\n").c_str(), log.file);
   std::fflush(log.file);
+}
+
+std::string menuItemArgument(MenuItemKind kind, unsigned id, const std::string& text, bool greyed,
+                             bool checked) {
+  if (kind == MenuItemKind::Separator) return "separator";
+  std::string item = kind == MenuItemKind::Submenu ? "submenu" : std::to_string(id);
+  item += " " + quoted(text);
+  if (greyed) item += " greyed";
+  if (checked) item += " checked";
+  return item;
 }
 
 }  // namespace lmr

@@ -24,7 +24,9 @@
 //   NPN_MemFree ok|null                                (nothing returned)
 //   NPN_GetJavaEnv, NPN_GetJavaPeer EMBED              -> null (no Java)
 //   NPN_GetValue EMBED VARIABLE, NPN_SetValue EMBED VARIABLE -> error code
-// and the other browser entries likewise.
+// and the other browser entries likewise. A popup menu that a script's
+// right click opened is logged as it stands, one argument per item:
+//   PopupMenu EMBED ID "TEXT" [greyed] [checked] ... | separator | submenu "TEXT"
 #pragma once
 
 #include <cstdio>
@@ -48,6 +50,13 @@ struct CallLog {
   std::FILE* file = nullptr;
 };
 
+// Writes the line and its end in one call: the script thread logs popup
+// menus while the browser thread may log calls.
 void writeLine(CallLog& log, const std::string& line);
+
+// One popup menu item as PopupMenu lines show it.
+enum class MenuItemKind { Command, Separator, Submenu };
+std::string menuItemArgument(MenuItemKind kind, unsigned id, const std::string& text, bool greyed,
+                             bool checked);
 
 }  // namespace lmr

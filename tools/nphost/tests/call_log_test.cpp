@@ -22,5 +22,15 @@ TEST(CallLog, LinesWithAndWithoutArgumentsAndResults) {
   EXPECT_EQ(callLine("NPN_Status", {"0", quoted("loading")}), "NPN_Status 0 \"loading\"");
 }
 
+TEST(CallLog, PopupMenuItems) {
+  EXPECT_EQ(callLine("PopupMenu",
+                     {"0", menuItemArgument(MenuItemKind::Command, 101, "Zoom &In", false, false),
+                      menuItemArgument(MenuItemKind::Separator, 0, "", false, false),
+                      menuItemArgument(MenuItemKind::Command, 103, "High \"Q\"", true, true),
+                      menuItemArgument(MenuItemKind::Submenu, 0, "View", true, false)}),
+            "PopupMenu 0 101 \"Zoom &In\" separator 103 \"High \\\"Q\\\"\" greyed checked "
+            "submenu \"View\" greyed");
+}
+
 }  // namespace
 }  // namespace lmr

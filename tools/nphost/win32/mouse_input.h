@@ -20,9 +20,11 @@ bool injectMouse(MouseAction action, POINT screen);
 void releaseHeldButton();
 
 // Right click at the screen point, then in the popup menu that opens (the
-// window of class "#32768") click the item of command choice, or press
-// Escape for choice 0. False with a message when no menu opened or it has
-// no enabled item of that command (the menu is dismissed then).
-bool injectRightClickChoice(POINT screen, int choice, std::string& error);
+// window of class "#32768") log its items as embed embedName's PopupMenu
+// and click the item of command choice, or press Escape for choice 0.
+// False with a message when no menu opened or it has no enabled item of
+// that command (the menu is dismissed then).
+bool injectRightClickChoice(POINT screen, int choice, const std::string& embedName,
+                            std::string& error);
 
 }  // namespace lmr

@@ -131,7 +131,8 @@ bool rightClick(const ScriptCommand& command, HostInstance& hosted) {
   POINT point{command.x, command.y};
   ClientToScreen(hosted.window, &point);
   std::string error;
-  return injectRightClickChoice(point, command.value, error) || failAt(command, error);
+  return injectRightClickChoice(point, command.value, instanceName(&hosted.npp), error) ||
+         failAt(command, error);
 }
 
 bool offerStream(const ScriptCommand& command, HostInstance& hosted) {

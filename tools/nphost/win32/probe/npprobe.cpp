@@ -1,19 +1,22 @@
 // npprobe.dll: a plug-in for nphost's own tests. It calls back into the
 // browser from NPP_New (so the log shows the browser's side), reports the
 // browser table it was given through NPN_Status and takes its stream in
-// one of three ways, by MIME type:
+// one of four ways, by MIME type:
 //   x-probe-two   at most 5 bytes per NPP_WriteReady and only part of its
 //                 first block, so a browser that ignores either answer
 //                 shows in the log;
 //   x-probe-one   nothing on its first NPP_WriteReady (0: try again), then
 //                 every block whole;
-//   x-probe-stuck never anything: its stream cannot complete.
+//   x-probe-stuck never anything: its stream cannot complete;
+//   x-probe-file  as a file only (NP_ASFILEONLY), whose size it reports
+//                 through NPN_Status.
 // It fills its window with LoadingColour while a stream is open and with
 // ShownColour otherwise, and a printed area with PrintedColour, so
 // screenshots and prints can be checked pixel by pixel. It reports mouse input over its
 // window through NPN_Status, and on a press polls the button as players'
 // drag loops do, saying whether it was released while it polled. A right
-// click opens a popup menu of commands 101 and 102 and a greyed 103.
+// click opens a popup menu of commands 101 and a checked 102 (between them
+// a separator) and a greyed 103.
 #include <windows.h>
 
 #include <cstdio>
@@ -25,7 +28,7 @@ namespace {
 
 NPNetscapeFuncs* browserTable = nullptr;
 
-enum class Taking { PartOfFirstBlock, AfterOneRefusal, Nothing };
+enum class Taking { PartOfFirstBlock, AfterOneRefusal, Nothing, AsFile };
 
 struct ProbeInstance {
   Taking taking = Taking::PartOfFirstBlock;
@@ -89,7 +92,8 @@ LRESULT CALLBACK paintingProc(HWND window, UINT message, WPARAM wParam, LPARAM l
   if (message == WM_RBUTTONUP) {
     HMENU menu = CreatePopupMenu();
     AppendMenuA(menu, MF_STRING, 101, "First");
-    AppendMenuA(menu, MF_STRING, 102, "Second");
+    AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuA(menu, MF_STRING | MF_CHECKED, 102, "Second");
     AppendMenuA(menu, MF_STRING | MF_GRAYED, 103, "Greyed");
     POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
     ClientToScreen(window, &at);
@@ -132,6 +136,7 @@ NPError newInstance(NPMIMEType type, NPP instance, uint16, int16, char*[], char*
   const std::string mime = type != nullptr ? type : "";
   if (mime == "application/x-probe-one") probe->taking = Taking::AfterOneRefusal;
   if (mime == "application/x-probe-stuck") probe->taking = Taking::Nothing;
+  if (mime == "application/x-probe-file") probe->taking = Taking::AsFile;
   instance->pdata = probe;
   char text[64];
   std::snprintf(text, sizeof text, "browser %d.%d, table of %d bytes", browserTable->version >> 8,
@@ -175,7 +180,7 @@ NPError newStream(NPP instance, NPMIMEType, NPStream*, NPBool, uint16* type) {
   if (probe == nullptr) return NPERR_INVALID_INSTANCE_ERROR;
   probe->firstBlock = true;
   probe->firstReady = true;
-  *type = NP_NORMAL;
+  *type = probe->taking == Taking::AsFile ? NP_ASFILEONLY : NP_NORMAL;
   ++openStreams;
   repaint();
   return NPERR_NO_ERROR;
@@ -187,14 +192,25 @@ NPError destroyStream(NPP, NPStream*, NPReason) {
   return NPERR_NO_ERROR;
 }
 
-void streamAsFile(NPP, NPStream*, const char*) {}
+void streamAsFile(NPP instance, NPStream*, const char* path) {
+  char text[64] = "no file";
+  HANDLE file = path != nullptr ? CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                              OPEN_EXISTING, 0, nullptr)
+                                : INVALID_HANDLE_VALUE;
+  if (file != INVALID_HANDLE_VALUE) {
+    std::snprintf(text, sizeof text, "file %lu bytes", static_cast<unsigned long>(GetFileSize(file, nullptr)));
+    CloseHandle(file);
+  }
+  browserTable->status(instance, text);
+}
 
 int32 writeReady(NPP instance, NPStream*) {
   ProbeInstance* probe = probeOf(instance);
   if (probe == nullptr) return 0;
   switch (probe->taking) {
     case Taking::PartOfFirstBlock: return 5;
-    case Taking::Nothing: return 0;
+    case Taking::Nothing:
+    case Taking::AsFile: return 0;
     case Taking::AfterOneRefusal:
       if (!probe->firstReady) return 0x0FFFFFFF;
       probe->firstReady = false;

@@ -79,13 +79,16 @@ class NphostRun : public ::testing::Test {
     writeFile(folder + "big.pr1", std::string(6000, 'x'));
     writeFile(folder + "stuck.html", "<embed src=\"s.prs\" width=40 height=30>");
     writeFile(folder + "s.prs", "never taken");
+    writeFile(folder + "file.html", "<embed src=\"f.prf\" width=40 height=30>");
+    writeFile(folder + "f.prf", "0123456789AB");
     logPath = folder + "log.txt";
   }
   void TearDown() override {
     for (const char* name : {"m.lmr", "page.html", "none.html", "missing.html", "other.html",
                              "probe.html", "a.prb", "log.txt", "paint.html", "script.txt",
                              "shot.bmp", "page.bmp", "print.bmp", "resized.bmp", "paced.html",
-                             "big.pr1", "stuck.html", "s.prs", "loading.bmp", "loaded.bmp"}) {
+                             "big.pr1", "stuck.html", "s.prs", "loading.bmp", "loaded.bmp",
+                             "file.html", "f.prf"}) {
       DeleteFileA((folder + name).c_str());
     }
     RemoveDirectoryA((folder + "empty").c_str());
@@ -370,8 +373,8 @@ struct MenuCase {
   std::vector<std::string> reports;  // the probe's menu reports, in order
 };
 
-// rclick picks a command from the popup menu the right click opens; 0
-// dismisses it; a greyed or missing command is an error, the menu closed.
+// rclick logs the popup menu the right click opens and picks a command
+// from it; 0 dismisses it; a greyed or missing command is an error, the menu closed.
 // The chosen command is posted, so it arrives once the menu has closed.
 TEST_F(NphostRun, ScriptRightClickPicksFromThePopupMenu) {
   const MenuCase cases[] = {
@@ -385,13 +388,20 @@ TEST_F(NphostRun, ScriptRightClickPicksFromThePopupMenu) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(runProbeScript(c.script), c.status);
     std::vector<std::string> reports;
+    int menus = 0;
     for (const std::string& line : readLines(logPath)) {
+      if (line.compare(0, 10, "PopupMenu ") == 0) {
+        ++menus;
+        EXPECT_EQ(line, "PopupMenu 0 101 \"First\" separator 102 \"Second\" checked "
+                        "103 \"Greyed\" greyed");
+      }
       if (line.find("\"command ") != std::string::npos ||
           line.find("\"menu closed") != std::string::npos) {
         reports.push_back(line);
       }
     }
     EXPECT_EQ(reports, c.reports);
+    EXPECT_EQ(menus, 1) << "the menu's items are logged once, as it opened";
   }
 }
 
@@ -428,15 +438,33 @@ TEST_F(NphostRun, ScriptExitStatuses) {
   }
 }
 
-// The plug-in calls of the log (the probe's reports left out) from the
-// first that starts with `from` on.
+// The log's lines from the first that starts with `from` on, without the
+// probe's reports of where the mouse pointer is.
 std::vector<std::string> callsFrom(const std::vector<std::string>& log, const std::string& from) {
   std::vector<std::string> calls;
   for (const std::string& line : log) {
     if (calls.empty() && line.compare(0, from.size(), from) != 0) continue;
-    if (line.compare(0, 4, "NPN_") != 0) calls.push_back(line);
+    if (line.find("\"move ") == std::string::npos) calls.push_back(line);
   }
   return calls;
+}
+
+// A plug-in that asks for its stream as a file only gets no blocks: the
+// file's path, then the stream's end.
+TEST_F(NphostRun, StreamAsFileOnly) {
+  ASSERT_EQ(runProbeScript("loaded 0\n", "file.html"), 0);
+  std::string path = "\"";
+  for (char c : folder + "f.prf") path += c == '\\' ? std::string("\\\\") : std::string(1, c);
+  path += "\"";
+  const std::vector<std::string> expected = {
+      "NPP_NewStream 0 \"f.prf\" -> 0",
+      "NPN_Status 0 \"file 12 bytes\"",
+      "NPP_StreamAsFile 0 \"f.prf\" " + path,
+      "NPP_DestroyStream 0 \"f.prf\" 0 -> 0",
+      "NPP_Destroy 0 -> 0",
+      "NP_Shutdown -> 0",
+  };
+  EXPECT_EQ(callsFrom(readLines(logPath), "NPP_NewStream "), expected);
 }
 
 struct PacedCase {
