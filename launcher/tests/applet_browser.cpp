@@ -57,8 +57,8 @@ HWND sharedPage() {
   static HWND page = nullptr;
   if (page == nullptr) {
     registerClasses();
-    page = CreateWindowA("appletTestPage", "applet page", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0,
-                         0, 400, 300, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    page = CreateWindowA("appletTestPage", "applet page", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 600,
+                         440, 400, 300, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
   }
   return page;
 }
@@ -171,7 +171,9 @@ bool AppletBrowser::open() {
     return false;
   }
   page = sharedPage();
-  return page != nullptr;
+  if (page == nullptr) return false;
+  SetWindowPos(page, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  return true;
 }
 
 void AppletBrowser::close() {
@@ -181,8 +183,10 @@ void AppletBrowser::close() {
     FreeLibrary(module);
   }
   module = nullptr;
-  // The embeds go; the page stays for the next test.
+  // The embeds go; the page stays for the next test, below every window
+  // the other tests make (hiding it costs Wine seconds too).
   while (HWND child = GetWindow(page, GW_CHILD)) DestroyWindow(child);
+  SetWindowPos(page, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   page = nullptr;
   pumpMessages();
 }

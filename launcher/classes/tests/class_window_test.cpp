@@ -36,7 +36,7 @@ HWND sharedParent() {
     windowClass.hInstance = GetModuleHandleA(nullptr);
     windowClass.lpszClassName = "classLayerParent";
     RegisterClassA(&windowClass);
-    parent = CreateWindowA("classLayerParent", "", WS_POPUP | WS_VISIBLE, 500, 0, 100, 100, nullptr,
+    parent = CreateWindowA("classLayerParent", "", WS_POPUP | WS_VISIBLE, 900, 0, 100, 100, nullptr,
                            nullptr, GetModuleHandleA(nullptr), nullptr);
   }
   return parent;
