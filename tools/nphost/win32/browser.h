@@ -29,7 +29,9 @@ struct HostInstance {
 
 struct Browser {
   CallLog log;
-  HWND pageWindow = nullptr;
+  HWND frameWindow = nullptr;  // the browser's top-level window
+  HWND pageWindow = nullptr;   // the page in it, parent of the embeds' windows
+  HWND statusBar = nullptr;    // below the page: the last NPN_Status text
   std::vector<std::unique_ptr<HostInstance>> instances;
 };
 

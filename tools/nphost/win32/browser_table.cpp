@@ -69,6 +69,7 @@ NPError destroyStream(NPP instance, NPStream*, NPReason reason) {
 
 void status(NPP instance, const char* message) {
   log(callLine("NPN_Status", {instanceName(instance), quoted(message)}));
+  if (browser().statusBar != nullptr) SetWindowTextA(browser().statusBar, message != nullptr ? message : "");
 }
 
 const char* userAgent(NPP instance) {
@@ -121,8 +122,8 @@ NPError postUrlNotify(NPP instance, const char* url, const char* target, uint32 
 }
 
 NPError getValue(NPP instance, NPNVariable variable, void* value) {
-  if (variable == NPNVnetscapeWindow && value != nullptr && browser().pageWindow != nullptr) {
-    *static_cast<HWND*>(value) = browser().pageWindow;
+  if (variable == NPNVnetscapeWindow && value != nullptr && browser().frameWindow != nullptr) {
+    *static_cast<HWND*>(value) = browser().frameWindow;
     log(callLine("NPN_GetValue", {instanceName(instance), number(variable)}, "0"));
     return NPERR_NO_ERROR;
   }

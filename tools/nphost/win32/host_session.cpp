@@ -28,6 +28,7 @@ using NP_ShutdownFunc = NPError(WINAPI*)();
 constexpr int DefaultEmbedSize = 100;
 constexpr int PageWidth = 640;
 constexpr int PageHeight = 480;
+constexpr int StatusHeight = 20;
 // Without a script the page runs this long before it is torn down.
 constexpr int UnscriptedMillis = 2000;
 
@@ -124,25 +125,34 @@ int sizeAttribute(const Embed& embed, const char* name) {
   return value > 0 && value <= 4096 ? value : DefaultEmbedSize;
 }
 
-HWND createPageWindow(int width, int height) {
+// The browser's window: the page, width x height, what shotpage saves,
+// with the embeds' windows in it; below it a status line that shows
+// NPN_Status texts.
+void createPageWindow(Browser& state, int width, int height) {
   WNDCLASSA windowClass{};
   windowClass.lpfnWndProc = DefWindowProcA;
   windowClass.hInstance = GetModuleHandleA(nullptr);
   windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+  windowClass.lpszClassName = "nphostFrame";
+  RegisterClassA(&windowClass);
   windowClass.lpszClassName = "nphostPage";
   RegisterClassA(&windowClass);
   // Embed windows: plain windows the plug-in subclasses; unlike a static
   // control they take the mouse input over them.
   windowClass.lpszClassName = "nphostEmbed";
   RegisterClassA(&windowClass);
-  // The client area, what shotpage saves, has the size asked for whatever
-  // the frame's size.
   const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE;
-  RECT frame{0, 0, width, height};
+  RECT frame{0, 0, width, height + StatusHeight};
   AdjustWindowRect(&frame, style, FALSE);
-  return CreateWindowA("nphostPage", "nphost", style, 0, 0, frame.right - frame.left,
-                       frame.bottom - frame.top, nullptr, nullptr, GetModuleHandleA(nullptr),
-                       nullptr);
+  HINSTANCE module = GetModuleHandleA(nullptr);
+  state.frameWindow = CreateWindowA("nphostFrame", "nphost", style, 0, 0, frame.right - frame.left,
+                                    frame.bottom - frame.top, nullptr, nullptr, module, nullptr);
+  state.pageWindow =
+      CreateWindowA("nphostPage", "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, width,
+                    height, state.frameWindow, nullptr, module, nullptr);
+  state.statusBar = CreateWindowA("STATIC", "", WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_SUNKEN,
+                                  0, height, width, StatusHeight, state.frameWindow, nullptr,
+                                  module, nullptr);
 }
 
 // NPP_New with the embed's attributes in page order, then its window.
@@ -288,7 +298,7 @@ int runPage(const HostOptions& options) {
       pageWidth = std::max(pageWidth, sizeAttribute(hosted->embed, "width"));
       pageHeight += sizeAttribute(hosted->embed, "height");
     }
-    state.pageWindow = createPageWindow(pageWidth, std::max(PageHeight, pageHeight));
+    createPageWindow(state, pageWidth, std::max(PageHeight, pageHeight));
     int top = 0;
     for (std::size_t i = 0; i < state.instances.size(); ++i) {
       HostInstance& hosted = *state.instances[i];
@@ -310,7 +320,8 @@ int runPage(const HostOptions& options) {
     status = runScript(commands);
     for (auto& hosted : state.instances) destroyInstance(*hosted);
     closeAllStreams();
-    if (state.pageWindow != nullptr) DestroyWindow(state.pageWindow);
+    if (state.frameWindow != nullptr) DestroyWindow(state.frameWindow);
+    state.frameWindow = state.pageWindow = state.statusBar = nullptr;
   }
   for (auto& entry : loaded) {
     LoadedPlugin& plugin = entry.second;

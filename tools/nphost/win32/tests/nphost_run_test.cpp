@@ -21,18 +21,19 @@ std::string programFolder() {
   return folder.substr(0, folder.find_last_of("\\/") + 1);
 }
 
-// Runs nphost with the arguments, each quoted; answers its exit status, or
-// -1 when it could not be started or did not end within a minute.
-int runHost(const std::vector<std::string>& args) {
+// Starts nphost with the arguments, each quoted; false when it could not.
+bool startHost(const std::vector<std::string>& args, PROCESS_INFORMATION& process) {
   std::string commandLine = "\"" + programFolder() + "nphost.exe\"";
   for (const std::string& arg : args) commandLine += " \"" + arg + "\"";
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                      &startup, &process)) {
-    return -1;
-  }
+  process = PROCESS_INFORMATION{};
+  return CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process) != 0;
+}
+
+// Its exit status, or -1 when it did not end within a minute.
+int waitHost(PROCESS_INFORMATION& process) {
   DWORD status = static_cast<DWORD>(-1);
   if (WaitForSingleObject(process.hProcess, 60000) == WAIT_OBJECT_0) {
     GetExitCodeProcess(process.hProcess, &status);
@@ -42,6 +43,13 @@ int runHost(const std::vector<std::string>& args) {
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
   return static_cast<int>(status);
+}
+
+// Runs nphost to its end: its exit status, or -1 when it could not be
+// started or did not end within a minute.
+int runHost(const std::vector<std::string>& args) {
+  PROCESS_INFORMATION process{};
+  return startHost(args, process) ? waitHost(process) : -1;
 }
 
 std::vector<std::string> readLines(const std::string& path) {
@@ -552,6 +560,37 @@ TEST_F(NphostRun, StreamsBrokenOff) {
               c.end);
   }
   EXPECT_EQ(GetFileAttributesA((folder + "loaded.bmp").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// NPN_Status texts show in a status line below the page while it runs
+// (the probe reports the pointer's moves through it).
+TEST_F(NphostRun, StatusTextShowsBelowThePage) {
+  writeFile(folder + "script.txt", "move 0 5 6\nwait 3000\n");
+  PROCESS_INFORMATION process{};
+  ASSERT_TRUE(startHost({"--plugins", programFolder() + "nphost-probe", "--script",
+                         folder + "script.txt", folder + "paint.html"},
+                        process));
+  std::string text;
+  RECT page{};
+  RECT status{};
+  const DWORD start = GetTickCount();
+  while (text != "move 5,6" && GetTickCount() - start < 10000) {
+    Sleep(50);
+    HWND frame = FindWindowA("nphostFrame", nullptr);
+    HWND pageWindow = frame != nullptr ? FindWindowExA(frame, nullptr, "nphostPage", nullptr) : nullptr;
+    HWND statusLine = frame != nullptr ? FindWindowExA(frame, nullptr, "STATIC", nullptr) : nullptr;
+    if (pageWindow == nullptr || statusLine == nullptr) continue;
+    char buffer[64] = "";
+    GetWindowTextA(statusLine, buffer, sizeof buffer);
+    text = buffer;
+    GetWindowRect(pageWindow, &page);
+    GetWindowRect(statusLine, &status);
+  }
+  EXPECT_EQ(waitHost(process), 0);
+  EXPECT_EQ(text, "move 5,6");
+  EXPECT_EQ(page.bottom - page.top, 480);
+  EXPECT_EQ(status.top, page.bottom);
+  EXPECT_EQ(status.right - status.left, page.right - page.left);
 }
 
 TEST_F(NphostRun, PageThatCannotLoadCallsNoPlugin) {
