@@ -202,6 +202,14 @@ TEST_F(AppletInstanceTest, PaintsTheIconAtFiveFive) {
     EXPECT_EQ(shown.at(5 + p.iconX, 5 + p.iconY), p.rgb) << p.what;
   }
   EXPECT_EQ(shown.at(3, 3), 0xFFFFFFu) << "left of the icon";
+
+  // Another window later is not hooked: only the first one repaints.
+  HWND other = browser.embedWindow(100, 10, 80, 60);
+  const WNDPROC own = procedureOf(other);
+  EXPECT_EQ(browser.setWindow(instance, other), NPERR_NO_ERROR);
+  EXPECT_EQ(procedureOf(other), own);
+  EXPECT_FALSE(test::chooseFromMenu(other, POINT{10, 10}, 0));
+  EXPECT_TRUE(test::chooseFromMenu(embed, POINT{10, 10}, 0));
   browser.destroy(instance);
 }
 
