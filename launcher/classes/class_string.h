@@ -9,12 +9,12 @@ namespace tmb {
 class CString {
  public:
   CString() = default;
-  CString(const char* text) : text_(text != nullptr ? text : "") {}  // NOLINT: implicit like its model
+  CString(const char* text) : text_(text != nullptr ? text : "") {}  // implicit, so it passes where text is wanted
 
   int GetLength() const { return static_cast<int>(text_.size()); }
   bool IsEmpty() const { return text_.empty(); }
   void Empty() { text_.clear(); }
-  operator const char*() const { return text_.c_str(); }  // NOLINT: implicit like its model
+  operator const char*() const { return text_.c_str(); }  // implicit, so it passes where text is wanted
 
   CString& operator=(const char* text) {
     text_ = text != nullptr ? text : "";
