@@ -23,8 +23,8 @@ constexpr COLORREF PlaceholderOutline = RGB(128, 128, 128);
 // When the browser's allocator fails, NPP_New answers out-of-memory and
 // leaves the instance without a record: every later call for it is then a
 // call for an instance without record.
-NPError newInstance(NPMIMEType, NPP instance, uint16 mode, int16 argc, char* names[],
-                    char* values[], NPSavedData*) {
+NPError newInstance(NPMIMEType, NPP instance, uint16 mode, int16 argc, char* names[], char* values[],
+                    NPSavedData*) {
   if (instance == nullptr) return NPERR_INVALID_INSTANCE_ERROR;
   void* memory = browserAlloc(sizeof(AppletInstance));
   if (memory == nullptr) {
@@ -97,11 +97,17 @@ NPError newStream(NPP instance, NPMIMEType, NPStream* stream, NPBool, uint16* st
   return NPERR_NO_ERROR;
 }
 
-NPError destroyStream(NPP, NPStream*, NPReason) { return NPERR_NO_ERROR; }
+NPError destroyStream(NPP, NPStream*, NPReason) {
+  return NPERR_NO_ERROR;
+}
 
-int32 writeReady(NPP, NPStream*) { return AcceptAnyAmount; }
+int32 writeReady(NPP, NPStream*) {
+  return AcceptAnyAmount;
+}
 
-int32 write(NPP, NPStream*, int32, int32 length, void*) { return length; }
+int32 write(NPP, NPStream*, int32, int32 length, void*) {
+  return length;
+}
 
 // Each file replaces the one before; it starts the interpreter at once
 // when the page and WIN.INI both allow it, with the mode the menu chose

@@ -20,8 +20,12 @@ LauncherLibrary& library() {
 
 }  // namespace
 
-NPNetscapeFuncs* browserTable() { return library().browserTable; }
-void setBrowserTable(NPNetscapeFuncs* table) { library().browserTable = table; }
+NPNetscapeFuncs* browserTable() {
+  return library().browserTable;
+}
+void setBrowserTable(NPNetscapeFuncs* table) {
+  library().browserTable = table;
+}
 
 void* browserAlloc(std::uint32_t size) {
   NPNetscapeFuncs* table = browserTable();
@@ -39,7 +43,9 @@ void browserGetUrl(NPP instance, const char* url, const char* target) {
   if (table != nullptr && table->geturl != nullptr) table->geturl(instance, url, target);
 }
 
-void addLiveRecord(AppletInstance* record) { library().liveRecords.push_back(record); }
+void addLiveRecord(AppletInstance* record) {
+  library().liveRecords.push_back(record);
+}
 
 void removeLiveRecord(AppletInstance* record) {
   std::vector<AppletInstance*>& records = library().liveRecords;

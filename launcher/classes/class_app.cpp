@@ -7,12 +7,16 @@ CWinApp* currentApp = nullptr;
 
 }  // namespace
 
-CWinApp::CWinApp(const char* appName) : m_pszAppName(appName) { currentApp = this; }
+CWinApp::CWinApp(const char* appName) : m_pszAppName(appName) {
+  currentApp = this;
+}
 
 CWinApp::~CWinApp() {
   if (currentApp == this) currentApp = nullptr;
 }
 
-CWinApp* AfxGetApp() { return currentApp; }
+CWinApp* AfxGetApp() {
+  return currentApp;
+}
 
 }  // namespace tmb

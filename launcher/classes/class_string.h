@@ -9,12 +9,13 @@ namespace tmb {
 class CString {
  public:
   CString() = default;
-  CString(const char* text) : text_(text != nullptr ? text : "") {}  // implicit, so it passes where text is wanted
+  // Both conversions are implicit, so a CString passes where text is wanted.
+  CString(const char* text) : text_(text != nullptr ? text : "") {}
 
   int GetLength() const { return static_cast<int>(text_.size()); }
   bool IsEmpty() const { return text_.empty(); }
   void Empty() { text_.clear(); }
-  operator const char*() const { return text_.c_str(); }  // implicit, so it passes where text is wanted
+  operator const char*() const { return text_.c_str(); }
 
   CString& operator=(const char* text) {
     text_ = text != nullptr ? text : "";

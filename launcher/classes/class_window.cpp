@@ -41,7 +41,9 @@ const MessageMap* CWnd::GetMessageMap() const {
   return &empty;
 }
 
-WNDPROC* CWnd::GetSuperWndProcAddr() { return &superWndProc_; }
+WNDPROC* CWnd::GetSuperWndProcAddr() {
+  return &superWndProc_;
+}
 
 CWnd* CWnd::FromHandlePermanent(HWND window) {
   if (window == nullptr) return nullptr;
@@ -61,8 +63,8 @@ bool CWnd::SubclassWindow(HWND window) {
   handleMap().push_back(HandleEntry{window, this});
   m_hWnd = window;
   SetLastError(0);
-  const LONG_PTR previous = SetWindowLongPtrA(window, GWLP_WNDPROC,
-                                              reinterpret_cast<LONG_PTR>(&classLayerWindowProc));
+  const LONG_PTR previous =
+      SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&classLayerWindowProc));
   if (previous == 0 && GetLastError() != 0) {
     detach();
     return false;

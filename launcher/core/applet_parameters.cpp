@@ -4,7 +4,9 @@ namespace tmb {
 
 namespace {
 
-char foldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char foldAscii(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 }  // namespace
 
@@ -15,8 +17,7 @@ bool equalsIgnoringAsciiCase(const char* a, const char* b) {
   return *a == *b;
 }
 
-AppletParameters readAppletParameters(int argc, const char* const* names,
-                                      const char* const* values) {
+AppletParameters readAppletParameters(int argc, const char* const* names, const char* const* values) {
   AppletParameters parameters;
   if (names == nullptr || values == nullptr) return parameters;
   for (int i = 0; i < argc; ++i) {

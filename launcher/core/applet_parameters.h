@@ -14,8 +14,7 @@ struct AppletParameters {
 
 // Reads argc name/value pairs in page order; null names or values are
 // skipped.
-AppletParameters readAppletParameters(int argc, const char* const* names,
-                                      const char* const* values);
+AppletParameters readAppletParameters(int argc, const char* const* names, const char* const* values);
 
 // ASCII-only case folding, whatever the system's locale.
 bool equalsIgnoringAsciiCase(const char* a, const char* b);

@@ -17,16 +17,28 @@ const LaunchMenuItem LaunchMenuItems[LaunchMenuItemCount] = {
 
 const char* const InterpreterProgram = "tamble.exe ";
 
-void clearModes(LaunchModes& modes) { modes = LaunchModes{0, 0, 0, 0}; }
+void clearModes(LaunchModes& modes) {
+  modes = LaunchModes{0, 0, 0, 0};
+}
 
 bool selectModeCommand(LaunchModes& modes, unsigned commandId) {
   switch (commandId) {
-    case CmdLaunch: return true;
-    case CmdVerify: modes.verify = 1; return true;
-    case CmdVerifyThenLaunch: modes.verifyThenLaunch = 1; return true;
-    case CmdApprove: modes.approve = 1; return true;
-    case CmdApproveThenLaunch: modes.approveThenLaunch = 1; return true;
-    default: return false;
+    case CmdLaunch:
+      return true;
+    case CmdVerify:
+      modes.verify = 1;
+      return true;
+    case CmdVerifyThenLaunch:
+      modes.verifyThenLaunch = 1;
+      return true;
+    case CmdApprove:
+      modes.approve = 1;
+      return true;
+    case CmdApproveThenLaunch:
+      modes.approveThenLaunch = 1;
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -49,8 +61,7 @@ std::string launchCommandLine(const LaunchModes& modes, const std::string& apple
   return line + modeSwitch;
 }
 
-std::string keptAppletPath(const std::string& longName, const char* shortName,
-                           std::size_t shortLength) {
+std::string keptAppletPath(const std::string& longName, const char* shortName, std::size_t shortLength) {
   if (shortName == nullptr || shortLength == 0) return longName;
   return std::string(shortName, shortLength);
 }

@@ -58,8 +58,7 @@ std::string launchCommandLine(const LaunchModes& modes, const std::string& apple
 
 // The path the launcher keeps for a saved file: the system's short form
 // when it has one (shortLength > 0), else the long name as given.
-std::string keptAppletPath(const std::string& longName, const char* shortName,
-                           std::size_t shortLength);
+std::string keptAppletPath(const std::string& longName, const char* shortName, std::size_t shortLength);
 
 // Whether a file's arrival starts the interpreter: the page's autostart and
 // WIN.INI's AutoStartOn (any value but 0) must both allow it.

@@ -30,8 +30,7 @@ void memFree(void* block) {
 }
 
 NPError getUrl(NPP, const char* url, const char* target) {
-  browserCalls().urls.emplace_back(url != nullptr ? url : "<none>",
-                                   target != nullptr ? target : "<none>");
+  browserCalls().urls.emplace_back(url != nullptr ? url : "<none>", target != nullptr ? target : "<none>");
   return NPERR_NO_ERROR;
 }
 
@@ -57,8 +56,8 @@ HWND sharedPage() {
   static HWND page = nullptr;
   if (page == nullptr) {
     registerClasses();
-    page = CreateWindowA("appletTestPage", "applet page", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 600,
-                         440, 400, 300, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    page = CreateWindowA("appletTestPage", "applet page", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 600, 440,
+                         400, 300, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
   }
   return page;
 }
@@ -199,13 +198,13 @@ NPError AppletBrowser::newApplet(NPP_t& instance, const Parameters& parameters, 
     values.push_back(const_cast<char*>(pair.second.c_str()));
   }
   char type[] = "application/x-tamble";
-  return plugin.newp(type, &instance, mode, static_cast<int16>(names.size()), names.data(),
-                     values.data(), nullptr);
+  return plugin.newp(type, &instance, mode, static_cast<int16>(names.size()), names.data(), values.data(),
+                     nullptr);
 }
 
 HWND AppletBrowser::embedWindow(int x, int y, int width, int height) {
-  return CreateWindowA("appletTestEmbed", "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, x, y, width,
-                       height, page, nullptr, GetModuleHandleA(nullptr), nullptr);
+  return CreateWindowA("appletTestEmbed", "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, x, y, width, height,
+                       page, nullptr, GetModuleHandleA(nullptr), nullptr);
 }
 
 NPError AppletBrowser::setWindow(NPP_t& instance, HWND window, int x, int y, int width, int height) {
@@ -261,7 +260,9 @@ MessageBoxWatch::MessageBoxWatch(const char* caption) : caption_(caption) {
   thread_ = CreateThread(nullptr, 0, watch, this, 0, nullptr);
 }
 
-MessageBoxWatch::~MessageBoxWatch() { closed(); }
+MessageBoxWatch::~MessageBoxWatch() {
+  closed();
+}
 
 bool MessageBoxWatch::closed() {
   if (thread_ != nullptr) {

@@ -45,8 +45,7 @@ struct AppletBrowser {
   // A visible child window of the page at (x, y), as a browser makes for an
   // embed.
   HWND embedWindow(int x, int y, int width, int height);
-  NPError setWindow(NPP_t& instance, HWND window, int x = 0, int y = 0, int width = 120,
-                    int height = 90);
+  NPError setWindow(NPP_t& instance, HWND window, int x = 0, int y = 0, int width = 120, int height = 90);
   NPError destroy(NPP_t& instance);
   // NPP_NewStream, then the file through NPP_StreamAsFile, as a browser
   // delivers an NP_ASFILE stream.

@@ -76,10 +76,16 @@ TEST_F(AppletLaunchTest, MenuItemsFromEitherButton) {
   NPP_t instance{};
   HWND embed = startApplet(instance, {});
   ASSERT_NE(embed, nullptr);
-  const std::vector<std::pair<UINT, std::string>> expected = {
-      {1000, "Launch It."},  {0, ""},       {1006, "Verify It."}, {1007, "Verify then Launch It."},
-      {0, ""},   {1004, "Approve It"}, {1005, "Approve then Launch It"}, {0, ""},
-      {1001, "About Tamble(TM)..."}, {1002, "Tamble(TM) Home Page..."}};
+  const std::vector<std::pair<UINT, std::string>> expected = {{1000, "Launch It."},
+                                                              {0, ""},
+                                                              {1006, "Verify It."},
+                                                              {1007, "Verify then Launch It."},
+                                                              {0, ""},
+                                                              {1004, "Approve It"},
+                                                              {1005, "Approve then Launch It"},
+                                                              {0, ""},
+                                                              {1001, "About Tamble(TM)..."},
+                                                              {1002, "Tamble(TM) Home Page..."}};
   for (UINT button : {WM_RBUTTONDOWN, WM_LBUTTONDOWN}) {
     std::vector<test::MenuItemSeen> items;
     ASSERT_TRUE(test::chooseFromMenu(embed, POINT{20, 30}, 0, &items, button));
@@ -109,8 +115,7 @@ TEST_F(AppletLaunchTest, EveryCommandsCommandLineWithTheShortPath) {
     UINT command;
     const char* modeSwitch;
   };
-  const Case cases[] = {{1006, " -v"}, {1007, " -vl"}, {1004, " -a"},
-                        {1000, ""},    {1005, " -al"}, {1000, ""}};
+  const Case cases[] = {{1006, " -v"}, {1007, " -vl"}, {1004, " -a"}, {1000, ""}, {1005, " -al"}, {1000, ""}};
   std::vector<std::string> expected;
   for (const Case& c : cases) {
     ASSERT_TRUE(test::chooseFromMenu(embed, POINT{20, 30}, c.command));
@@ -140,14 +145,13 @@ TEST_F(AppletLaunchTest, LaunchBeforeAnyFileStartsTheProgramAlone) {
 // page and AutoStartOn other than 0 in WIN.INI.
 TEST_F(AppletLaunchTest, AutoStartObeysThePageAndWinIni) {
   struct Case {
-    const char* autostart;  // null: no parameter
+    const char* autostart;    // null: no parameter
     const char* autoStartOn;  // null: no key
     bool starts;
   };
   const Case cases[] = {
-      {"true", nullptr, false}, {"true", "0", false}, {"true", "1", true},
-      {"TRUE", "1", true},      {"yes", "1", false},  {"1", "1", false},
-      {nullptr, "1", false},    {"True", "2", true},
+      {"true", nullptr, false}, {"true", "0", false}, {"true", "1", true},   {"TRUE", "1", true},
+      {"yes", "1", false},      {"1", "1", false},    {nullptr, "1", false}, {"True", "2", true},
   };
   SavedFile saved("AutoStarted.tmx");
   std::vector<std::string> expected;

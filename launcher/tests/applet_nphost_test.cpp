@@ -34,13 +34,13 @@ int runHost(const std::string& page, const std::string& script, const std::strin
   const std::string folder = test::programFolder();
   // Without its trailing backslash, which would escape the closing quote.
   const std::string plugins = folder.substr(0, folder.size() - 1);
-  std::string commandLine = "\"" + folder + "nphost.exe\" --plugins \"" + plugins + "\" --log \"" +
-                            log + "\" --script \"" + script + "\" \"" + page + "\"";
+  std::string commandLine = "\"" + folder + "nphost.exe\" --plugins \"" + plugins + "\" --log \"" + log +
+                            "\" --script \"" + script + "\" \"" + page + "\"";
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
-  if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                      &startup, &process)) {
+  if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &process)) {
     return -1;
   }
   DWORD status = static_cast<DWORD>(-1);
@@ -66,7 +66,8 @@ struct Bitmap {
   }
   std::int32_t read32(std::size_t at) const {
     std::uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+    for (int i = 3; i >= 0; --i)
+      v = (v << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
     return static_cast<std::int32_t>(v);
   }
   // 0xRRGGBB; rows are stored bottom-up when the height is positive.
@@ -127,11 +128,15 @@ class AppletInNphost : public ::testing::Test {
 TEST_F(AppletInNphost, IconMenuAndPrintOnAPage) {
   const std::string script =
       "loaded 0\n"
-      "shot 0 " + folder + "shot.bmp\n"
+      "shot 0 " +
+      folder +
+      "shot.bmp\n"
       "rclick 0 30 40 1004\n"
       "rclick 0 30 40 1000\n"
       "rclick 0 30 40 0\n"
-      "print 0 160 120 " + folder + "print.bmp\n"
+      "print 0 160 120 " +
+      folder +
+      "print.bmp\n"
       "wait 100\n";
   ASSERT_EQ(run("<html><body><embed src=\"applet.tmx\" width=120 height=90></body></html>", script), 0);
 

@@ -17,7 +17,9 @@ using GetEntryPointsFunc = NPError(WINAPI*)(NPPluginFuncs*);
 using InitializeFunc = NPError(WINAPI*)(NPNetscapeFuncs*);
 using ShutdownFunc = NPError(WINAPI*)();
 
-std::string dllPath() { return test::programFolder() + "NPTMB32.dll"; }
+std::string dllPath() {
+  return test::programFolder() + "NPTMB32.dll";
+}
 
 template <typename Func>
 Func exported(HMODULE module, const char* name) {
@@ -113,10 +115,10 @@ TEST(AppletIcon, Resource130Is32By32In16Colours) {
   ASSERT_NE(directory, nullptr);
   // Header: reserved, type 1, count; then 14-byte entries.
   EXPECT_EQ(directory[4], 1);
-  EXPECT_EQ(directory[6], 32);   // width
-  EXPECT_EQ(directory[7], 32);   // height
-  EXPECT_EQ(directory[8], 16);   // colours
-  EXPECT_EQ(directory[12], 4);   // bits per pixel
+  EXPECT_EQ(directory[6], 32);  // width
+  EXPECT_EQ(directory[7], 32);  // height
+  EXPECT_EQ(directory[8], 16);  // colours
+  EXPECT_EQ(directory[12], 4);  // bits per pixel
   FreeLibrary(module);
 }
 
@@ -156,9 +158,8 @@ TEST(AppletEntryPoints, PluginTableNeedsItsEventEntry) {
     EXPECT_NE(entry, reinterpret_cast<void*>(before.newp));
   }
   EXPECT_EQ(table.event, nullptr);
-  EXPECT_EQ(std::memcmp(&table.urlnotify, &before.urlnotify,
-                        sizeof table - offsetof(NPPluginFuncs, urlnotify)),
-            0);
+  EXPECT_EQ(
+      std::memcmp(&table.urlnotify, &before.urlnotify, sizeof table - offsetof(NPPluginFuncs, urlnotify)), 0);
 }
 
 TEST(AppletEntryPoints, BrowserTableChecks) {

@@ -36,8 +36,8 @@ HWND sharedParent() {
     windowClass.hInstance = GetModuleHandleA(nullptr);
     windowClass.lpszClassName = "classLayerParent";
     RegisterClassA(&windowClass);
-    parent = CreateWindowA("classLayerParent", "", WS_POPUP | WS_VISIBLE, 900, 0, 100, 100, nullptr,
-                           nullptr, GetModuleHandleA(nullptr), nullptr);
+    parent = CreateWindowA("classLayerParent", "", WS_POPUP | WS_VISIBLE, 900, 0, 100, 100, nullptr, nullptr,
+                           GetModuleHandleA(nullptr), nullptr);
   }
   return parent;
 }
@@ -50,8 +50,8 @@ struct PlainWindow {
     windowClass.hInstance = GetModuleHandleA(nullptr);
     windowClass.lpszClassName = "classLayerTest";
     RegisterClassA(&windowClass);
-    handle = CreateWindowA("classLayerTest", "", WS_CHILD | WS_VISIBLE, 0, 0, 40, 30, sharedParent(),
-                           nullptr, GetModuleHandleA(nullptr), nullptr);
+    handle = CreateWindowA("classLayerTest", "", WS_CHILD | WS_VISIBLE, 0, 0, 40, 30, sharedParent(), nullptr,
+                           GetModuleHandleA(nullptr), nullptr);
     originalSaw.clear();
   }
   ~PlainWindow() {

@@ -11,10 +11,16 @@ namespace {
 constexpr const char* ShortPath = "C:\\PROGRA~1\\NAVIGA~1\\CACHE\\M0A1B2C3.TMX";
 
 TEST(LaunchMenu, ItemsInOrderWithSeparators) {
-  const char* texts[LaunchMenuItemCount] = {
-      "Launch It.", nullptr, "Verify It.", "Verify then Launch It.", nullptr,
-      "Approve It", "Approve then Launch It", nullptr, "About Tamble(TM)...",
-      "Tamble(TM) Home Page..."};
+  const char* texts[LaunchMenuItemCount] = {"Launch It.",
+                                            nullptr,
+                                            "Verify It.",
+                                            "Verify then Launch It.",
+                                            nullptr,
+                                            "Approve It",
+                                            "Approve then Launch It",
+                                            nullptr,
+                                            "About Tamble(TM)...",
+                                            "Tamble(TM) Home Page..."};
   const unsigned ids[LaunchMenuItemCount] = {1000, 0, 1006, 1007, 0, 1004, 1005, 0, 1001, 1002};
   for (int i = 0; i < LaunchMenuItemCount; ++i) {
     EXPECT_EQ(LaunchMenuItems[i].id, ids[i]) << i;
@@ -90,8 +96,7 @@ TEST(LaunchCommand, PathsBeforeAFileAndWithBlanks) {
       {"", {0, 0, 0, 0}, "tamble.exe "},
       {"", {0, 1, 0, 0}, "tamble.exe  -v"},
       // A long path with blanks that had no short form stays one argument.
-      {"C:\\Saved Files\\my applet.tmx", {0, 0, 1, 0},
-       "tamble.exe \"C:\\Saved Files\\my applet.tmx\" -a"},
+      {"C:\\Saved Files\\my applet.tmx", {0, 0, 1, 0}, "tamble.exe \"C:\\Saved Files\\my applet.tmx\" -a"},
       {"C:\\Tabbed\there.tmx", {0, 0, 1, 0}, "tamble.exe \"C:\\Tabbed\there.tmx\" -a"},
       {"C:\\LONG~F30\\MYAPP~1.TMX", {0, 0, 1, 0}, "tamble.exe C:\\LONG~F30\\MYAPP~1.TMX -a"},
   };
@@ -100,8 +105,7 @@ TEST(LaunchCommand, PathsBeforeAFileAndWithBlanks) {
 
 TEST(KeptAppletPath, ShortFormWhenTheSystemGaveOne) {
   const char shortName[] = "C:\\LONG~F30\\MYAPP~1.TMX";
-  EXPECT_EQ(keptAppletPath("C:\\Long Folder\\my applet.tmx", shortName, sizeof shortName - 1),
-            shortName);
+  EXPECT_EQ(keptAppletPath("C:\\Long Folder\\my applet.tmx", shortName, sizeof shortName - 1), shortName);
   // A short form longer than the long name is still taken whole.
   EXPECT_EQ(keptAppletPath("C:\\a.b.c", "C:\\ABC~1.C", 10), "C:\\ABC~1.C");
   EXPECT_EQ(keptAppletPath("C:\\Long Folder\\x.tmx", nullptr, 0), "C:\\Long Folder\\x.tmx");
@@ -117,8 +121,7 @@ TEST(AutoStart, NeedsBothThePageAndWinIni) {
   const Case cases[] = {{0, 0, false}, {0, 1, false}, {1, 0, false},
                         {1, 1, true},  {7, 1, true},  {-1, 1, true}};
   for (const Case& c : cases) {
-    EXPECT_EQ(autoStartsOnFile(c.autoStartOn, c.autoStart), c.starts)
-        << c.autoStartOn << " " << c.autoStart;
+    EXPECT_EQ(autoStartsOnFile(c.autoStartOn, c.autoStart), c.starts) << c.autoStartOn << " " << c.autoStart;
   }
 }
 
