@@ -57,10 +57,13 @@ HWND TDriveComboBox::MakeWindow(HWND parentWindow, const RECT& rect) {
 void TDriveComboBox::Fill() {
   letters_.clear();
   SendMessageA(Handle(), CB_RESETCONTENT, 0, 0);
+  // The system's list of drives, and any drive whose root answers: under
+  // Wine a drive mapped while the session runs reaches the list only later.
   const DWORD drives = GetLogicalDrives();
   for (int i = 0; i < 26; ++i) {
-    if (!(drives & (1u << i))) continue;
     const char letter = static_cast<char>('A' + i);
+    const char root[4] = {letter, ':', '\\', '\0'};
+    if (!(drives & (1u << i)) && (i < 2 || GetDriveTypeA(root) <= DRIVE_NO_ROOT_DIR)) continue;
     letters_.push_back(letter);
     const char text[3] = {letter, ':', '\0'};
     SendMessageA(Handle(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));

@@ -4,14 +4,15 @@ namespace pxmdrive {
 
 const char* const Usage =
     "usage: pxmdrive PROGRAM.exe [--folder PATH] [--mask N] [--enter] [--subfolders 0|1] [--date TEXT]\n"
-    "                [--save PATH] [--answer yes|no|cancel] [--about] [--shots DIR]\n"
+    "                [--save PATH] [--answer yes|no|cancel] [--about] [--captions] [--shots DIR]\n"
     "Starts PROGRAM, opens the folder through the drive chooser and folder list, picks\n"
     "mask N (0 to 4) and leaves the list (--enter: presses Enter in it instead), sets\n"
     "the check boxes and the date, presses the write button, types PATH into the save\n"
     "dialog (none: cancels it), answers the overwrite question, optionally opens and\n"
     "closes the About window, saves BMP screenshots of both windows into DIR and closes\n"
-    "the program. Prints 'box: CAPTION | TEXT' for every message box and 'opened: PATH'\n"
-    "for every page the system was asked to open. Exit status: 0 the program ended\n"
+    "the program. Prints 'box: CAPTION | TEXT' for every message box, 'opened: PATH'\n"
+    "for every page the system was asked to open and, with --captions, 'caption: NAME |\n"
+    "TEXT' for the windows and their controls. Exit status: 0 the program ended\n"
     "normally, 1 it did not, 2 usage error.\n";
 
 bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
@@ -22,6 +23,8 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
       options.enter = true;
     } else if (arg == "--about") {
       options.about = true;
+    } else if (arg == "--captions") {
+      options.captions = true;
     } else if (arg == "--folder" || arg == "--mask" || arg == "--subfolders" || arg == "--date" || arg == "--save" ||
                arg == "--answer" || arg == "--shots") {
       if (!hasValue) {

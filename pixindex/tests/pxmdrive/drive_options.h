@@ -18,6 +18,7 @@ struct Options {
   std::string save;  // empty: cancel the save dialog
   Answer answer = Answer::Cancel;
   bool about = false;
+  bool captions = false;  // print the captions of both windows
   std::string shots;
 };
 

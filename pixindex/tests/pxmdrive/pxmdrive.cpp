@@ -21,7 +21,7 @@ namespace {
 
 constexpr DWORD StartTimeoutMs = 30000;
 constexpr DWORD RunTimeoutMs = 60000;
-constexpr DWORD SettleMs = 600;  // how long the program must stay idle to count as done
+constexpr DWORD SettleMs = 300;  // how long the program must stay idle to count as done
 
 // The save dialog's file name field (an edit field or an editable combo
 // box, by the dialog's age) and the message form's parts.
@@ -43,20 +43,22 @@ std::string ClassOf(HWND window) {
   return name;
 }
 
+struct WindowSearch {
+  DWORD processId;
+  std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectWindow(HWND window, LPARAM data) {
+  auto* search = reinterpret_cast<WindowSearch*>(data);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  if (owner == search->processId && IsWindowVisible(window)) search->found.push_back(window);
+  return TRUE;
+}
+
 std::vector<HWND> TopWindowsOf(DWORD processId) {
-  struct Search {
-    DWORD processId;
-    std::vector<HWND> found;
-  } search{processId, {}};
-  EnumWindows(
-      [](HWND window, LPARAM data) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(data);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(window, &owner);
-        if (owner == s->processId && IsWindowVisible(window)) s->found.push_back(window);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
+  WindowSearch search{processId, {}};
+  EnumWindows(&CollectWindow, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
 
@@ -74,6 +76,7 @@ struct Session {
   HWND main = nullptr;
   HWND panel = nullptr;
   std::set<HWND> handled;  // dialogs already answered, until they go
+  int dialogsSeen = 0;
   std::string openedLog;
 
   HWND Control(int id) const { return GetDlgItem(panel, id); }
@@ -91,6 +94,7 @@ struct Session {
       stillUp.insert(window);
       if (handled.count(window)) continue;
       handled.insert(window);
+      ++dialogsSeen;
       if (name == MessageFormClass) {
         AnswerBox(window);
       } else {
@@ -185,7 +189,19 @@ struct Session {
     HWND drives = Control(pixmoor::IdDriveComboBox1);
     const char drive[3] = {static_cast<char>(std::toupper(static_cast<unsigned char>(folder[0]))), ':', '\0'};
     const LRESULT index = SendMessageA(drives, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(drive));
-    if (index < 0) return false;
+    if (index < 0) {
+      std::string listed;
+      const LRESULT count = SendMessageA(drives, CB_GETCOUNT, 0, 0);
+      for (LRESULT i = 0; i < count && i < 26; ++i) {
+        char item[64] = {};
+        if (SendMessageA(drives, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0) < 60) {
+          SendMessageA(drives, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(item));
+        }
+        listed += std::string(" ") + item;
+      }
+      std::fprintf(stderr, "pxmdrive: the drive chooser does not list %s, only%s\n", drive, listed.c_str());
+      return false;
+    }
     SendMessageA(drives, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
     SendMessageA(panel, WM_COMMAND, MAKEWPARAM(pixmoor::IdDriveComboBox1, CBN_SELCHANGE), reinterpret_cast<LPARAM>(drives));
     HWND list = Control(pixmoor::IdDirListBox);
@@ -195,7 +211,10 @@ struct Session {
     for (size_t i = 0; i < entries.size(); ++i) {
       const WPARAM after = i == 0 ? static_cast<WPARAM>(-1) : static_cast<WPARAM>(i - 1);
       const LRESULT at = SendMessageA(list, LB_FINDSTRINGEXACT, after, reinterpret_cast<LPARAM>(entries[i].c_str()));
-      if (at < 0 || (i > 0 && static_cast<size_t>(at) < i)) return false;
+      if (at < 0 || (i > 0 && static_cast<size_t>(at) < i)) {
+        std::fprintf(stderr, "pxmdrive: the folder list does not show %s\n", entries[i].c_str());
+        return false;
+      }
       SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(at), 0);
       SendMessageA(panel, WM_COMMAND, MAKEWPARAM(pixmoor::IdDirListBox, LBN_DBLCLK), reinterpret_cast<LPARAM>(list));
     }
@@ -211,8 +230,24 @@ struct Session {
     SetForegroundWindow(window);
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
     Sleep(500);
-    if (GetEnvironmentVariableA("PXMDRIVE_DESKTOP", nullptr, 0)) SaveWindowShot(GetDesktopWindow(), options.shots + "\\desk-" + name);
     return SaveWindowShot(window, options.shots + "\\" + name);
+  }
+
+  static void PrintCaption(const char* name, HWND window) {
+    std::printf("caption: %s | %s\n", name, WindowText(window).c_str());
+  }
+
+  void PrintMainCaptions() {
+    PrintCaption("Form1", main);
+    const struct {
+      const char* name;
+      int id;
+    } controls[] = {{"LblDrive", pixmoor::IdLblDrive},       {"LblFolder", pixmoor::IdLblFolder},
+                    {"LblMask", pixmoor::IdLblMask},         {"LblFiles", pixmoor::IdLblFiles},
+                    {"LblInclude", pixmoor::IdLblInclude},   {"LblDate", pixmoor::IdLblDate},
+                    {"HtmlButton", pixmoor::IdHtmlButton},   {"HelpButton", pixmoor::IdHelpButton},
+                    {"CloseButton", pixmoor::IdCloseButton}, {"DirLabel", pixmoor::IdDirLabel}};
+    for (const auto& control : controls) PrintCaption(control.name, Control(control.id));
   }
 
   bool ShowAbout() {
@@ -225,6 +260,12 @@ struct Session {
     if (!options.shots.empty()) Shot(about, "about.bmp");
     HWND close = GetDlgItem(GetDlgItem(GetDlgItem(about, pixmoor::IdHelpPanel1), pixmoor::IdHelpPanel2),
                             pixmoor::IdHelpCloseButton);
+    if (options.captions) {
+      PrintCaption("HelpForm", about);
+      PrintCaption("HelpForm.CloseButton", close);
+      std::printf("caption: HelpForm.shown | %s\n",
+                  IsWindowVisible(GetDlgItem(about, pixmoor::IdHelpDeutsch)) ? "Deutsch" : "English");
+    }
     PostMessageA(close, BM_CLICK, 0, 0);
     return WaitFor([&] { return !IsWindowVisible(about); }, 10000);
   }
@@ -307,6 +348,7 @@ int Drive(const Options& options) {
     session.SetCheck(pixmoor::IdDateCheckBox, true);
     SendMessageA(session.Control(pixmoor::IdDatum), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(options.date.c_str()));
   }
+  if (ok && options.captions) session.PrintMainCaptions();
   if (ok && (options.about || !options.shots.empty())) ok = session.ShowAbout() && session.WaitIdle(RunTimeoutMs);
   HWND masks = session.Control(pixmoor::IdSMask);
   if (ok && options.mask >= 0) {
@@ -323,8 +365,11 @@ int Drive(const Options& options) {
     } else {
       PostMessageA(session.Control(pixmoor::IdHtmlButton), BM_CLICK, 0, 0);
     }
-    // The save dialog comes first; then wait for the handler to return.
-    ok = ok && session.WaitFor([&] { return !IsWindowEnabled(session.main); }, 10000) &&
+    // The save dialog comes first (it may already be answered and gone by
+    // the time the main window is looked at); then wait for the handler
+    // to return.
+    const int before = session.dialogsSeen;
+    ok = ok && session.WaitFor([&] { return !IsWindowEnabled(session.main) || session.dialogsSeen > before; }, 10000) &&
          session.WaitIdle(RunTimeoutMs);
   }
   // The page opens in a process of its own: give it a moment.
