@@ -53,11 +53,14 @@ python3 "$here/make_pictures.py" "$work/drive"
 mkdir -p "$work/drive/shots"
 ln -sfn "$work/drive" "$drive_link"
 
+# The program's texts are Windows-1252 bytes.
+to_utf8() { if command -v iconv >/dev/null 2>&1; then iconv -f WINDOWS-1252 -t UTF-8; else cat; fi; }
+
 run_drive() {
   local language=$1
   rm -f "$work/drive/shots/"*.bmp
   timeout 300 "$wine64" "$bin/pxmdrive.exe" "$bin/PXM97.exe" --folder 'P:\Pictures' --subfolders 1 \
-    --save 'P:\index.htm' --answer yes --shots 'P:\shots' | sed "s/^/  $language: /"
+    --save 'P:\index.htm' --answer yes --shots 'P:\shots' | to_utf8 | sed "s/^/  $language: /"
   for window in main about; do
     cp "$work/drive/shots/$window.bmp" "$out/pixmoor-$language-$window.bmp"
     python3 "$here/bmp_to_png.py" "$out/pixmoor-$language-$window.bmp" "$out/pixmoor-$language-$window.png"
@@ -71,5 +74,5 @@ mkdir -p "$marker_folder"
 : >"$marker_folder/Wordpad.exe"
 run_drive de
 echo "page: $out/pixmoor-page.htm"
-sed 's/^/  | /' "$out/pixmoor-page.htm" | tr -d '\r'
+to_utf8 <"$out/pixmoor-page.htm" | tr -d '\r' | sed 's/^/  | /'
 echo "screenshots: $out/pixmoor-{en,de}-{main,about}.png"
