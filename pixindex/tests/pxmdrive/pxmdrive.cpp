@@ -372,8 +372,9 @@ int Drive(const Options& options) {
     ok = ok && session.WaitFor([&] { return !IsWindowEnabled(session.main) || session.dialogsSeen > before; }, 10000) &&
          session.WaitIdle(RunTimeoutMs);
   }
-  // The page opens in a process of its own: give it a moment.
-  session.WaitFor([&] { return GetFileAttributesA(session.openedLog.c_str()) != INVALID_FILE_ATTRIBUTES; }, 1500);
+  // The page opens in a process of its own, started before the handler
+  // returned: give it a moment to note the page.
+  session.WaitFor([&] { return GetFileAttributesA(session.openedLog.c_str()) != INVALID_FILE_ATTRIBUTES; }, 800);
   Sleep(100);
 
   DWORD status = 1;
