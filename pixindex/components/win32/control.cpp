@@ -1,5 +1,6 @@
 #include "pixindex/components/win32/control.h"
 
+#include <algorithm>
 #include <set>
 
 #include "pixindex/components/design_units.h"
@@ -24,8 +25,15 @@ TControl::TControl(TControl* parent, std::string name, Bounds bounds, int id)
 }
 
 TControl::~TControl() {
+  if (parent_) {
+    auto& siblings = parent_->children_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+  }
+  // The window outlives the object until its form's window goes: it then
+  // gets the messages of its class, and none of ours.
   if (hwnd_ && IsWindow(hwnd_)) {
     SetWindowLongPtrA(hwnd_, GWLP_USERDATA, 0);
+    if (baseProc_) SetWindowLongPtrA(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(baseProc_));
     if (!parent_) DestroyWindow(hwnd_);
   }
 }
