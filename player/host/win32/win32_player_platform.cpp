@@ -11,11 +11,17 @@
 namespace lmr {
 namespace {
 
-// The cursors of the player's resources; the system's own stand in while
-// the library has none.
-constexpr int HandCursorId = 102;
-constexpr int PanCursorId = 103;
+// Message ranges the mouse loops drop while a button is held, so the
+// window does not see them again once the loop ends.
+constexpr UINT FirstKeyMessage = 0x100;
+constexpr UINT LastKeyMessage = 0x108;
+constexpr UINT FirstMouseMessage = 0x200;
+constexpr UINT LastMouseMessage = 0x209;
+// How long a poll waits for input before the loop goes on, in ms: the
+// loop steps frames between polls without spinning on the processor.
+constexpr DWORD PollWaitMillis = 5;
 
+// The library's own cursors; the system's stand in should one be missing.
 HCURSOR loadCursor(int id, LPCSTR fallback) {
   HCURSOR cursor = LoadCursorA(pluginLibrary().moduleHandle, MAKEINTRESOURCEA(id));
   return cursor != nullptr ? cursor : LoadCursorA(nullptr, fallback);
@@ -99,8 +105,8 @@ void Win32PlayerPlatform::copyToWindow(const Offscreen& offscreen, const Rect& p
 
 void Win32PlayerPlatform::setCursor(PlayerCursor cursor) {
   switch (cursor) {
-    case CursorHand: SetCursor(loadCursor(HandCursorId, MAKEINTRESOURCEA(32649))); return;  // the hand
-    case CursorPan: SetCursor(loadCursor(PanCursorId, MAKEINTRESOURCEA(32646))); return;    // size all
+    case CursorHand: SetCursor(loadCursor(PointingHandCursorId, MAKEINTRESOURCEA(32649))); return;  // hand
+    case CursorPan: SetCursor(loadCursor(OpenHandCursorId, MAKEINTRESOURCEA(32646))); return;  // size all
     default: SetCursor(LoadCursorA(nullptr, MAKEINTRESOURCEA(32512))); return;              // the arrow
   }
 }
@@ -115,6 +121,37 @@ void Win32PlayerPlatform::showStatus(const char* text) {
   NPNetscapeFuncs* table = browserWith(offsetof(NPNetscapeFuncs, status));
   if (table == nullptr || table->status == nullptr) return;
   table->status(instance, text);
+}
+
+// The version the browser's table announces; a browser without a table
+// counts as the oldest.
+int32_t Win32PlayerPlatform::browserMinorVersion() {
+  NPNetscapeFuncs* table = pluginLibrary().browserTable;
+  return table != nullptr ? static_cast<int32_t>(table->version & 0xFF) : 0;
+}
+
+bool Win32PlayerPlatform::cursorPosition(int32_t& x, int32_t& y) {
+  POINT p{};
+  if (window == nullptr || !GetCursorPos(&p) || !ScreenToClient(window, &p)) return false;
+  x = p.x;
+  y = p.y;
+  return true;
+}
+
+bool Win32PlayerPlatform::pollMouse(int32_t& x, int32_t& y) {
+  if (window == nullptr) return false;
+  MsgWaitForMultipleObjects(0, nullptr, FALSE, PollWaitMillis, QS_INPUT);
+  if (GetInputState()) {
+    MSG message;
+    while (PeekMessageA(&message, window, FirstKeyMessage, LastKeyMessage, PM_REMOVE)) {
+    }
+    while (PeekMessageA(&message, window, FirstMouseMessage, LastMouseMessage, PM_REMOVE)) {
+    }
+  }
+  cursorPosition(x, y);
+  // The primary button is the right one when the user swapped them.
+  const int button = GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON;
+  return (GetAsyncKeyState(button) & 0x8000) != 0;
 }
 
 }  // namespace lmr

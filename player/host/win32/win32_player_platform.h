@@ -1,6 +1,8 @@
 // The player's platform on Win32: the multimedia timer's clock and
 // resolution, window timers and painting on the plug-in's window, the
-// cursor, and requests through the browser's function table.
+// cursor, the mouse while a button is held, and requests through the
+// browser's function table. Movie commands are dropped (the default) until
+// the page can be scripted through the Java bridge.
 #pragma once
 
 #include <windows.h>
@@ -28,7 +30,15 @@ struct Win32PlayerPlatform : PlayerPlatform {
   void setCursor(PlayerCursor cursor) override;
   void getUrl(const char* url, const char* target) override;
   void showStatus(const char* text) override;
+  int32_t browserMinorVersion() override;
+  bool pollMouse(int32_t& x, int32_t& y) override;
+  bool cursorPosition(int32_t& x, int32_t& y) override;
 };
+
+// The cursors of the library's resources: the open hand over a zoomed
+// movie, the pointing hand over a button.
+constexpr int OpenHandCursorId = 102;
+constexpr int PointingHandCursorId = 103;
 
 // Copies `pixels` (window pixels, inside the offscreen) of the offscreen
 // to the same place of a window's device context, with the screen's
