@@ -18,6 +18,8 @@ TimerPeriodHold::TimerPeriodHold(PlayerPlatform& system) : platform(system) {
 
 TimerPeriodHold::~TimerPeriodHold() { platform.endTimerPeriod(period); }
 
+void PlayerPlatform::renderDisplayList(DisplayList& list) { list.render(); }
+
 Player::Player(PlayerPlatform& system) : platform(system), timerPeriod(system) {}
 
 Player::~Player() {
@@ -55,7 +57,7 @@ void redraw(Player& player) {
   }
   // Unchanged views are kept by the list, so this costs nothing per block.
   applyPlayerView(player, width, height);
-  stage.list.render();
+  player.platform.renderDisplayList(stage.list);
   const Rect window{0, width, 0, height};
   const Rect pending = stage.list.pendingScreenArea;
   rectSetEmpty(stage.list.pendingScreenArea);

@@ -34,7 +34,7 @@ FrameState prepareFrame(Player& player, ColorTable* table) {
   if (state != FrameState::Ready) return state;
   const Offscreen& offscreen = player.stage.offscreen;
   applyPlayerView(player, offscreen.width, offscreen.height);
-  player.stage.list.render();
+  player.platform.renderDisplayList(player.stage.list);
   return FrameState::Ready;
 }
 
@@ -69,7 +69,7 @@ bool renderForPrint(Player& player, Offscreen& target) {
   const Rect area{0, target.width, 0, target.height};
   list.applyView(computeViewMatrix(stage.movie.frameRect, area, true, player.viewFlags), true);
   list.preferSpeed = false;
-  list.render();
+  player.platform.renderDisplayList(list);
   list.setOffscreen(nullptr);
   // What was rendered belongs to the printout, not to the window.
   rectSetEmpty(list.pendingScreenArea);

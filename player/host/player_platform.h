@@ -11,6 +11,7 @@
 
 namespace lmr {
 
+struct DisplayList;
 struct Offscreen;
 
 // Timer ids: the frame clock, and the watch on a highlighted button.
@@ -74,6 +75,12 @@ struct PlayerPlatform {
   // The cursor in window pixels; false when it cannot be told, which the
   // default answers.
   virtual bool cursorPosition(int32_t& /*x*/, int32_t& /*y*/) { return false; }
+
+  // Renders the list's changed area into its offscreen. A system with
+  // fonts of its own draws the texts that may use them with those when the
+  // page asks for device fonts; the default draws every text from its
+  // outlines (DisplayList::render).
+  virtual void renderDisplayList(DisplayList& list);
 };
 
 }  // namespace lmr

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 
+#include "player/host/win32/device_text.h"
 #include "player/host/win32/plugin_library.h"
 #include "player/host/win32/screen_resources.h"
 #include "player/render/offscreen.h"
@@ -153,5 +154,8 @@ bool Win32PlayerPlatform::pollMouse(int32_t& x, int32_t& y) {
   const int button = GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON;
   return (GetAsyncKeyState(button) & 0x8000) != 0;
 }
+
+// Texts may be drawn with the system's fonts when the page asks for them.
+void Win32PlayerPlatform::renderDisplayList(DisplayList& list) { renderWithDeviceFonts(list); }
 
 }  // namespace lmr

@@ -33,6 +33,7 @@ struct Win32PlayerPlatform : PlayerPlatform {
   int32_t browserMinorVersion() override;
   bool pollMouse(int32_t& x, int32_t& y) override;
   bool cursorPosition(int32_t& x, int32_t& y) override;
+  void renderDisplayList(DisplayList& list) override;
 };
 
 // The cursors of the library's resources: the open hand over a zoomed
