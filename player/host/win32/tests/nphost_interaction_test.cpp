@@ -45,8 +45,8 @@ Bytes threeFrameMovie() {
 
 // One button in the middle of 100 x 100 pixels: red idle, green hovered,
 // blue pressed, opening `url` in a new window.
-Bytes buttonMovie(const std::string& url) {
-  return compileMovie("movie rect 0 100px 0 100px rate 12\n" + rectShape(1, "#ff0000", 20, 20, 80, 80) +
+Bytes buttonMovie(const std::string& url, const std::string& version = "1") {
+  return compileMovie("movie rect 0 100px 0 100px rate 12 version " + version + "\n" + rectShape(1, "#ff0000", 20, 20, 80, 80) +
                       rectShape(2, "#00ff00", 20, 20, 80, 80) + rectShape(3, "#0000ff", 20, 20, 80, 80) +
                       "button 10 { state idle 1 1; state hover 2 1; state pressed 3 1; state hit 1 1\n"
                       "  url \"" + url + "\" \"_blank\" }\n"
@@ -141,6 +141,20 @@ TEST_F(PlayerInPage, AButtonShowsItsLinkAndOpensItWhenClicked) {
   EXPECT_EQ(picture("left.bmp").at(50, 50), Red);
   // Outside the button the background shows.
   EXPECT_EQ(picture("hover.bmp").at(5, 5), 0xFFFFFFu);
+}
+
+// A movie newer than the player puts the update notice over the link.
+TEST_F(PlayerInPage, ANewerMovieShowsTheUpdateNoticeInsteadOfTheLink) {
+  const std::string url = "http://www.lumora.example/next.html";
+  save("movie.lmr", buttonMovie(url, "2"));
+  ASSERT_EQ(run("<embed src=movie.lmr width=100 height=100 play=false>", "loaded 0\nmove 0 50 50\nwait 100\n"), 0);
+  const std::vector<std::string> calls = log();
+  std::vector<std::string> status;
+  for (const std::string& line : calls) {
+    if (line.compare(0, 11, "NPN_Status ") == 0) status.push_back(line);
+  }
+  ASSERT_FALSE(status.empty());
+  EXPECT_EQ(status.back(), "NPN_Status 0 \"Visit http://www.lumora.example/ to update the Lumora plug-in.\"");
 }
 
 // The menu for each state of the movie, its items from the resources with
