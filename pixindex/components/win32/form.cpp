@@ -1,8 +1,20 @@
 #include "pixindex/components/win32/form.h"
 
+#include <set>
+
 #include "pixindex/components/win32/std_controls.h"
 
 namespace components {
+
+namespace {
+// The windows of our forms: only they get the dialog keys, and only their
+// window data is ours (a system dialog's may be anything).
+std::set<HWND>& FormWindows() {
+  static std::set<HWND> windows;
+  return windows;
+}
+}  // namespace
+
 
 TForm::TForm(std::string name, Bounds bounds, FormStyle style)
     : TControl(nullptr, std::move(name), bounds, 0), style_(std::move(style)) {}
@@ -35,8 +47,10 @@ HWND TForm::MakeWindow(HWND, const RECT&) {
   const int left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2, top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
   DWORD style = WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN | (style_.minimizeBox ? WS_MINIMIZEBOX : 0) |
                 (style_.maximizeBox ? WS_MAXIMIZEBOX : 0);
-  return MakeOwn(owner_, RECT{left, top, left + width, top + height}, style_.className.c_str(), style,
-                 WS_EX_CONTROLPARENT | WS_EX_DLGMODALFRAME);
+  HWND hwnd = MakeOwn(owner_, RECT{left, top, left + width, top + height}, style_.className.c_str(), style,
+                      WS_EX_CONTROLPARENT | WS_EX_DLGMODALFRAME);
+  if (hwnd) FormWindows().insert(hwnd);
+  return hwnd;
 }
 
 void TForm::Show() {
@@ -86,8 +100,7 @@ void TForm::Close() {
 bool TForm::IsFormMessage(MSG& message) {
   if (!message.hwnd) return false;
   HWND root = GetAncestor(message.hwnd, GA_ROOT);
-  TControl* form = FromHandle(root);
-  if (!form || form->Parent() || form->Handle() != root) return false;
+  if (!FormWindows().count(root)) return false;
   return IsDialogMessageA(root, &message) != FALSE;
 }
 
@@ -140,6 +153,9 @@ LRESULT TForm::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
       Close();
       return 0;
+    case WM_NCDESTROY:
+      FormWindows().erase(Handle());
+      break;
     case WM_DESTROY:
       if (mainForm_) PostQuitMessage(0);
       break;
