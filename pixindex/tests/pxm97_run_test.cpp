@@ -539,6 +539,9 @@ TEST_F(Pxm97Run, GermanInstallation) {
                      "caption: HelpButton | &Info",
                      "caption: CloseButton | &Schlie\xDF" "en",
                      "caption: DirLabel | P:\\BILDER",
+                     "state: SubCheckBox | 1",
+                     "state: DateCheckBox | 0",
+                     "state: Datum | disabled",
                      "caption: HelpForm | Info",
                      "caption: HelpForm.CloseButton | &Schlie\xDF" "en",
                      "caption: HelpForm.shown | Deutsch",
@@ -578,10 +581,37 @@ TEST_F(Pxm97Run, EnglishCaptions) {
                      "caption: HelpButton | &About",
                      "caption: CloseButton | &Close",
                      "caption: DirLabel | P:\\PIX",
+                     "state: SubCheckBox | 1",
+                     "state: DateCheckBox | 0",
+                     "state: Datum | disabled",
                      "caption: HelpForm | About",
                      "caption: HelpForm.CloseButton | &Close",
                      "caption: HelpForm.shown | English",
                  }));
+}
+
+// A click on a label toggles its check box (the date label enables the
+// date field too); a second click puts both back.
+TEST_F(Pxm97Run, ClickableLabels) {
+  Make({"P:\\PIX\\"});
+  struct Case {
+    const char* clicks;
+    Lines states;
+  };
+  const Case cases[] = {
+      {"1", {"state: SubCheckBox | 0", "state: DateCheckBox | 1", "state: Datum | enabled"}},
+      {"2", {"state: SubCheckBox | 1", "state: DateCheckBox | 0", "state: Datum | disabled"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.clicks);
+    Lines out;
+    ASSERT_EQ(Drive({"--folder", "P:\\PIX", "--label-clicks", c.clicks, "--captions"}, out), 0);
+    Lines states;
+    for (const std::string& line : out) {
+      if (line.compare(0, 7, "state: ") == 0) states.push_back(line);
+    }
+    EXPECT_EQ(states, c.states);
+  }
 }
 
 TEST_F(Pxm97Run, DriverUsage) {

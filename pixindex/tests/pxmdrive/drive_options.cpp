@@ -4,7 +4,8 @@ namespace pxmdrive {
 
 const char* const Usage =
     "usage: pxmdrive PROGRAM.exe [--folder PATH] [--mask N] [--enter] [--subfolders 0|1] [--date TEXT]\n"
-    "                [--save PATH] [--answer yes|no|cancel] [--about] [--captions] [--shots DIR]\n"
+    "                [--save PATH] [--answer yes|no|cancel] [--about] [--captions]\n"
+    "                [--label-clicks N] [--shots DIR]\n"
     "Starts PROGRAM, opens the folder through the drive chooser and folder list, picks\n"
     "mask N (0 to 4) and leaves the list (--enter: presses Enter in it instead), sets\n"
     "the check boxes and the date, presses the write button, types PATH into the save\n"
@@ -12,7 +13,9 @@ const char* const Usage =
     "closes the About window, saves BMP screenshots of both windows into DIR and closes\n"
     "the program. Prints 'box: CAPTION | TEXT' for every message box, 'opened: PATH'\n"
     "for every page the system was asked to open and, with --captions, 'caption: NAME |\n"
-    "TEXT' for the windows and their controls. Exit status: 0 the program ended\n"
+    "TEXT' for the windows and their controls and 'state: NAME | VALUE' for the check\n"
+    "boxes and the date field (--label-clicks N first clicks each clickable label N\n"
+    "times). Exit status: 0 the program ended\n"
     "normally, 1 it did not, 2 usage error.\n";
 
 bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
@@ -25,6 +28,12 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
       options.about = true;
     } else if (arg == "--captions") {
       options.captions = true;
+    } else if (arg == "--label-clicks") {
+      if (!hasValue || std::string(argv[i + 1]).size() != 1 || argv[i + 1][0] < '0' || argv[i + 1][0] > '9') {
+        error = "--label-clicks takes 0 to 9";
+        return false;
+      }
+      options.labelClicks = argv[++i][0] - '0';
     } else if (arg == "--folder" || arg == "--mask" || arg == "--subfolders" || arg == "--date" || arg == "--save" ||
                arg == "--answer" || arg == "--shots") {
       if (!hasValue) {

@@ -19,6 +19,7 @@ struct Options {
   Answer answer = Answer::Cancel;
   bool about = false;
   bool captions = false;  // print the captions of both windows
+  int labelClicks = 0;    // clicks on each clickable label before anything else
   std::string shots;
 };
 

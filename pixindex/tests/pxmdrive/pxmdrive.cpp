@@ -248,6 +248,17 @@ struct Session {
                     {"HtmlButton", pixmoor::IdHtmlButton},   {"HelpButton", pixmoor::IdHelpButton},
                     {"CloseButton", pixmoor::IdCloseButton}, {"DirLabel", pixmoor::IdDirLabel}};
     for (const auto& control : controls) PrintCaption(control.name, Control(control.id));
+    const auto checked = [&](int id) { return SendMessageA(Control(id), BM_GETCHECK, 0, 0) == BST_CHECKED ? "1" : "0"; };
+    std::printf("state: SubCheckBox | %s\n", checked(pixmoor::IdSubCheckBox));
+    std::printf("state: DateCheckBox | %s\n", checked(pixmoor::IdDateCheckBox));
+    std::printf("state: Datum | %s\n", IsWindowEnabled(Control(pixmoor::IdDatum)) ? "enabled" : "disabled");
+  }
+
+  // A click on a label: the button goes down and up inside it.
+  void ClickLabel(int id) {
+    HWND label = Control(id);
+    SendMessageA(label, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+    SendMessageA(label, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
   }
 
   bool ShowAbout() {
@@ -347,6 +358,10 @@ int Drive(const Options& options) {
   if (ok && options.hasDate) {
     session.SetCheck(pixmoor::IdDateCheckBox, true);
     SendMessageA(session.Control(pixmoor::IdDatum), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(options.date.c_str()));
+  }
+  for (int i = 0; ok && i < options.labelClicks; ++i) {
+    session.ClickLabel(pixmoor::IdLblInclude);
+    session.ClickLabel(pixmoor::IdLblDate);
   }
   if (ok && options.captions) session.PrintMainCaptions();
   if (ok && (options.about || !options.shots.empty())) ok = session.ShowAbout() && session.WaitIdle(RunTimeoutMs);
