@@ -4,6 +4,7 @@
 // the items the movie's state calls for and its commands move, zoom and
 // play the movie, and hostile movies end neither in a crash nor a hang.
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <map>
 #include <string>
@@ -141,6 +142,35 @@ TEST_F(PlayerInPage, AButtonShowsItsLinkAndOpensItWhenClicked) {
   EXPECT_EQ(picture("left.bmp").at(50, 50), Red);
   // Outside the button the background shows.
   EXPECT_EQ(picture("hover.bmp").at(5, 5), 0xFFFFFFu);
+}
+
+// Browsers below minor version 9 get relative links resolved against the
+// movie's own URL; movie commands go nowhere while the page cannot be
+// scripted.
+TEST_F(PlayerInPage, LinksFollowTheBrowsersVersion) {
+  CreateDirectoryA((folder + "sub").c_str(), nullptr);
+  struct Case {
+    const char* minor;
+    std::string link;
+    std::vector<std::string> requested;
+  };
+  const Case cases[] = {
+      {"9", "next.html", {"next.html"}},
+      {"8", "next.html", {"sub/next.html"}},
+      {"8", "http://www.lumora.example/a.html", {"http://www.lumora.example/a.html"}},
+      {"9", "LMCommand:play", {}},
+      {"8", "lmcommand:play", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.minor) + " " + c.link);
+    save("sub\\movie.lmr", buttonMovie(c.link));
+    ASSERT_EQ(run("<embed src=sub/movie.lmr width=100 height=100 play=false>", "loaded 0\nclick 0 50 50\nwait 100\n",
+                  {"--minor", c.minor}),
+              0);
+    EXPECT_EQ(requestedLinks(log()), c.requested);
+  }
+  DeleteFileA((folder + "sub\\movie.lmr").c_str());
+  RemoveDirectoryA((folder + "sub").c_str());
 }
 
 // A movie newer than the player puts the update notice over the link.
