@@ -300,6 +300,37 @@ TEST_F(PlayerWindow, APressRunsTheButtonOnlyWhenReleasedOverIt) {
   }
 }
 
+// A zoomed movie follows a drag with the primary button: dragged up and to
+// the left by 60 pixels, the window shows what lay 60 pixels further down
+// and to the right.
+TEST_F(PlayerWindow, ADragPansAZoomedMovie) {
+  const auto square = [](int id, const char* colour, int x, int y) {
+    const auto px = [](int v) { return std::to_string(v) + "px"; };
+    return "shape " + std::to_string(id) + " { fill solid " + colour + "; moveto " + px(x) + " " + px(y) +
+           " fill0 1; lineto " + px(x + 50) + " " + px(y) + "; lineto " + px(x + 50) + " " + px(y + 50) +
+           "; lineto " + px(x) + " " + px(y + 50) + "; close }\n";
+  };
+  ASSERT_NO_FATAL_FAILURE(open(compileMovie("movie rect 0 100px 0 100px\n" + square(1, "#ff0000", 0, 0) +
+                                            square(2, "#00ff00", 50, 0) + square(3, "#0000ff", 0, 50) +
+                                            square(4, "#ffff00", 50, 50) +
+                                            "place 1 1\nplace 2 2\nplace 3 3\nplace 4 4\nframe\n"),
+                               {"quality"}, {"low"}));
+  const auto shown = [&](int x, int y) {
+    HDC dc = GetDC(window);
+    const COLORREF c = GetPixel(dc, x, y);
+    ReleaseDC(window, dc);
+    return c;
+  };
+  SendMessageA(window, WM_COMMAND, CommandZoomIn, 0);  // about the menu point (0, 0)
+  pumpFor(100);
+  EXPECT_EQ(shown(90, 90), RGB(255, 0, 0));
+  const DWORD down = MOUSEEVENTF_LEFTDOWN;
+  Gesture gesture{{{80, 80, 0, 50}, {80, 80, down, 50}, {50, 50, 0, 50}, {20, 20, 0, 300}, {20, 20, MOUSEEVENTF_LEFTUP, 50}}};
+  ASSERT_NO_FATAL_FAILURE(perform(gesture));
+  EXPECT_EQ(shown(10, 10), RGB(255, 0, 0));
+  EXPECT_EQ(shown(90, 90), RGB(255, 255, 0));
+}
+
 // While the button is held the window procedure polls the mouse instead of
 // returning to the message loop, and steps the movie's frames itself.
 TEST_F(PlayerWindow, TheMovieKeepsPlayingWhileAButtonIsHeld) {
