@@ -76,10 +76,12 @@ std::vector<uint8_t> SceneMovie(const std::vector<SceneShape>& scene) {
 OurRenderer::OurRenderer(const std::vector<SceneShape>& scene) {
   const std::vector<uint8_t> file = SceneMovie(scene);
   stage.appendData(file.data(), static_cast<int32_t>(file.size()));
+  // The movie reads its header (the frame rectangle the view needs) when
+  // it first seeks.
+  stage.movie.seekFrame(0);
   stage.makeOffscreen(Format32, FrameWidth, FrameHeight, false);
   // Movie units to quarter pixels: 4 / 20 = 0.2.
   stage.viewWindow(FrameWidth, FrameHeight, true, ScaleExactFit);
-  stage.movie.seekFrame(0);
   stage.list.render();
 }
 
