@@ -1,7 +1,6 @@
 #include "player/host/view_transform.h"
 
 #include "player/engine/display_list.h"
-#include "player/engine/fixed_point.h"
 #include "player/engine/geometry.h"
 #include "player/engine/view_matrix.h"
 
@@ -18,6 +17,14 @@ constexpr int32_t saturate(int64_t v) {
 
 int32_t width(const Rect& r) { return saturate(int64_t{r.xmax} - r.xmin); }
 int32_t height(const Rect& r) { return saturate(int64_t{r.ymax} - r.ymin); }
+
+// size scaled by a 16.16 factor, rounded as FixedMul but held to 32 bits:
+// a page's script may ask for any zoom, and a size that wrapped round would
+// zoom the wrong way.
+int32_t scaleSize(Fixed factor, int32_t size) {
+  const int64_t p = int64_t{factor} * size;
+  return saturate((p >> 16) + ((p >> 15) & 1));
+}
 
 bool clientRect(Player& player, Rect& client) {
   int32_t w = 0;
@@ -90,7 +97,7 @@ void zoomBy(Player& player, Fixed factor, const Point* point) {
     centre.x = saturate((int64_t{visible.xmin} + visible.xmax) / 2);
     centre.y = saturate((int64_t{visible.ymin} + visible.ymax) / 2);
   }
-  zoomTo(player, FixedMul(factor, width(visible)), FixedMul(factor, height(visible)), centre.x, centre.y);
+  zoomTo(player, scaleSize(factor, width(visible)), scaleSize(factor, height(visible)), centre.x, centre.y);
 }
 
 void zoomTo(Player& player, int32_t w, int32_t h, int32_t cx, int32_t cy) {
