@@ -73,15 +73,16 @@ std::vector<uint8_t> SceneMovie(const std::vector<SceneShape>& scene) {
   return enc::buildMovie(header, tags.bytes);
 }
 
-OurRenderer::OurRenderer(const std::vector<SceneShape>& scene) {
+OurRenderer::OurRenderer(const std::vector<SceneShape>& scene, int32_t formatIndex, int32_t width, int32_t height,
+                         bool antialias) {
   const std::vector<uint8_t> file = SceneMovie(scene);
   stage.appendData(file.data(), static_cast<int32_t>(file.size()));
   // The movie reads its header (the frame rectangle the view needs) when
   // it first seeks.
   stage.movie.seekFrame(0);
-  stage.makeOffscreen(Format32, FrameWidth, FrameHeight, false);
-  // Movie units to quarter pixels: 4 / 20 = 0.2.
-  stage.viewWindow(FrameWidth, FrameHeight, true, ScaleExactFit);
+  stage.makeOffscreen(formatIndex, width, height, false);
+  // At full size, movie units to quarter pixels: 4 / 20 = 0.2.
+  stage.viewWindow(width, height, antialias, ScaleExactFit);
   stage.list.render();
 }
 

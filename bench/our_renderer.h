@@ -9,6 +9,7 @@
 
 #include "bench/scene.h"
 #include "player/host/movie_stage.h"
+#include "player/render/offscreen.h"
 
 namespace lmr::bench {
 
@@ -17,7 +18,10 @@ std::vector<uint8_t> SceneMovie(const std::vector<SceneShape>& scene);
 struct OurRenderer {
   MovieStage stage;
 
-  explicit OurRenderer(const std::vector<SceneShape>& scene);
+  // The whole frame fitted to width x height pixels of the offscreen
+  // format, anti-aliased or in whole pixels.
+  explicit OurRenderer(const std::vector<SceneShape>& scene, int32_t formatIndex = Format32,
+                       int32_t width = FrameWidth, int32_t height = FrameHeight, bool antialias = true);
 
   // What the player does every frame: everything changed, records kept.
   void RenderCached();
@@ -25,7 +29,7 @@ struct OurRenderer {
   void RenderCold();
   // Only the 64 x 64 pixel square at (x, y) is rendered.
   void RenderArea(int32_t x, int32_t y);
-  // Pixel (x, y) as 0x00RRGGBB.
+  // Pixel (x, y) of a 32-bit offscreen as 0x00RRGGBB.
   uint32_t Pixel(int32_t x, int32_t y) const;
 };
 

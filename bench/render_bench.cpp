@@ -3,11 +3,21 @@
 // time of each and their ratios. Before timing, both full frames are
 // compared pixel by pixel so that both really drew the same picture.
 //
+// Our pictures must not change when the renderer is made faster: every
+// frame we time, and the scene in all eight offscreen formats at half size
+// with and without anti-aliasing, is compared with its digest in the
+// reference file (reference_frames.txt) first, and the timed frame again
+// after timing; a difference ends the run with status 1.
+//
 // Usage: render_bench [--counts N,N,...] [--batches B] [--png DIR] [--profile JOB]
-//   --png DIR      also write each renderer's full frame as a PNG into DIR
-//   --profile JOB  no timing: run one job (ours-cached, ours-cold,
-//                  ours-area, cairo-fast, cairo-fast-area) 20 times at the
-//                  first count, for an instruction-counting profiler
+//                     [--reference FILE] [--check | --record]
+//   --png DIR         also write each renderer's full frame as a PNG into DIR
+//   --profile JOB     no timing: run one job (ours-cached, ours-cold,
+//                     ours-area, cairo-fast, cairo-fast-area) 20 times at the
+//                     first count, for an instruction-counting profiler
+//   --reference FILE  the reference digests (default: the source tree's)
+//   --check           compare with the reference only, no timing
+//   --record          write the reference file from this renderer, no timing
 
 #include <algorithm>
 #include <cmath>
@@ -15,7 +25,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fstream>
 #include <functional>
+#include <map>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -116,11 +129,85 @@ bool WritePng(const std::string& path, const R& renderer) {
   return png::writeRgbPng(path, FrameWidth, FrameHeight, rgb, ignored);
 }
 
+// The reference digests, as "KEY DIGEST" lines: KEY names the frame (scene
+// size, offscreen format, picture size, quality), DIGEST is the
+// OffscreenDigest of its pixels in hex. '#' starts a comment line.
+using Digests = std::map<std::string, uint64_t>;
+
+constexpr int32_t SmallWidth = FrameWidth / 2, SmallHeight = FrameHeight / 2;
+
+std::string FrameKey(int32_t count, int32_t formatIndex, int32_t width, int32_t height, bool antialias) {
+  char key[96];
+  std::snprintf(key, sizeof key, "N=%d format=%d %dx%d %s", count, formatIndex, width, height,
+                antialias ? "antialias" : "pixels");
+  return key;
+}
+
+// The timed frame's digest and those of the scene in every format at half
+// size, both qualities.
+Digests SceneDigests(const std::vector<SceneShape>& scene, int32_t count, const OurRenderer& timed) {
+  Digests digests;
+  digests[FrameKey(count, Format32, FrameWidth, FrameHeight, true)] = OffscreenDigest(timed.stage.offscreen);
+  for (int32_t format = 0; format < FormatCount; ++format) {
+    for (bool antialias : {false, true}) {
+      const OurRenderer small(scene, format, SmallWidth, SmallHeight, antialias);
+      digests[FrameKey(count, format, SmallWidth, SmallHeight, antialias)] = OffscreenDigest(small.stage.offscreen);
+    }
+  }
+  return digests;
+}
+
+bool ReadDigests(const std::string& path, Digests& digests) {
+  std::ifstream in(path);
+  if (!in) return false;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    const size_t space = line.rfind(' ');
+    if (space == std::string::npos) continue;
+    digests[line.substr(0, space)] = std::strtoull(line.c_str() + space + 1, nullptr, 16);
+  }
+  return true;
+}
+
+bool WriteDigests(const std::string& path, const Digests& digests) {
+  std::ofstream out(path);
+  out << "# Digests (FNV-1a of every pixel byte) of the benchmark scene as our renderer draws it.\n"
+         "# A faster renderer must draw the same bytes. Written by render_bench --record.\n";
+  for (const auto& [key, digest] : digests) {
+    char hex[24];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(digest));
+    out << key << " " << hex << "\n";
+  }
+  return static_cast<bool>(out);
+}
+
+// Compares with the reference; prints every difference. Frames without a
+// reference (counts not recorded) are named but pass.
+bool MatchesReference(const Digests& digests, const Digests& reference) {
+  bool same = true;
+  for (const auto& [key, digest] : digests) {
+    const auto found = reference.find(key);
+    if (found == reference.end()) {
+      std::printf("render_bench: no reference digest for %s\n", key.c_str());
+    } else if (found->second != digest) {
+      std::fprintf(stderr, "render_bench: our frame %s differs from the reference (digest %016llx, reference %016llx)\n",
+                   key.c_str(), static_cast<unsigned long long>(digest),
+                   static_cast<unsigned long long>(found->second));
+      same = false;
+    }
+  }
+  return same;
+}
+
 struct Options {
   std::vector<int32_t> counts{50, 200, 1000};
   int batches = 9;
   std::string pngDir;
   std::string profile;
+  std::string reference = LMR_BENCH_REFERENCE;
+  bool checkOnly = false;
+  bool record = false;
 };
 
 bool ParseOptions(int argc, char** argv, Options& options) {
@@ -142,11 +229,39 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       options.profile = argv[++i];
     } else if (arg == "--png" && i + 1 < argc) {
       options.pngDir = argv[++i];
+    } else if (arg == "--reference" && i + 1 < argc) {
+      options.reference = argv[++i];
+    } else if (arg == "--check") {
+      options.checkOnly = true;
+    } else if (arg == "--record") {
+      options.record = true;
     } else {
       return false;
     }
   }
-  return !options.counts.empty();
+  return !options.counts.empty() && !(options.checkOnly && options.record);
+}
+
+// --check and --record: the digests of every count, compared or written.
+int CheckOrRecord(const Options& options, const Digests& reference) {
+  Digests all;
+  for (int32_t count : options.counts) {
+    const std::vector<SceneShape> scene = MakeScene(count, SceneSeed);
+    const OurRenderer ours(scene);
+    const Digests digests = SceneDigests(scene, count, ours);
+    all.insert(digests.begin(), digests.end());
+  }
+  if (options.record) {
+    if (!WriteDigests(options.reference, all)) {
+      std::fprintf(stderr, "render_bench: could not write %s\n", options.reference.c_str());
+      return 1;
+    }
+    std::printf("render_bench: %zu digests written to %s\n", all.size(), options.reference.c_str());
+    return 0;
+  }
+  if (!MatchesReference(all, reference)) return 1;
+  std::printf("render_bench: %zu frames match the reference\n", all.size());
+  return 0;
 }
 
 constexpr int ProfileRuns = 20;
@@ -180,10 +295,17 @@ int Profile(const Options& options) {
 int Main(int argc, char** argv) {
   Options options;
   if (!ParseOptions(argc, argv, options)) {
-    std::fprintf(stderr, "usage: render_bench [--counts N,N,...] [--batches B] [--png DIR] [--profile JOB]\n");
+    std::fprintf(stderr, "usage: render_bench [--counts N,N,...] [--batches B] [--png DIR] [--profile JOB]\n"
+                 "                    [--reference FILE] [--check | --record]\n");
     return 2;
   }
   if (!options.profile.empty()) return Profile(options);
+  Digests reference;
+  if (!options.record && !ReadDigests(options.reference, reference)) {
+    std::fprintf(stderr, "render_bench: cannot read the reference digests %s\n", options.reference.c_str());
+    return 1;
+  }
+  if (options.checkOnly || options.record) return CheckOrRecord(options, reference);
   std::printf("Scene: closed shapes of %d quadratic segments in a %d x %d frame, seed %#x; %d batches, median\n",
               SegmentsPerShape, FrameWidth, FrameHeight, SceneSeed, options.batches);
   std::printf("Thread CPU microseconds per frame; cairo's tolerance %.3f px\n\n", FlatteningTolerance);
@@ -199,6 +321,7 @@ int Main(int argc, char** argv) {
     CairoRenderer standard(scene, CAIRO_ANTIALIAS_DEFAULT, FlatteningTolerance);
 
     ours.RenderCached();
+    if (!MatchesReference(SceneDigests(scene, count, ours), reference)) return 1;
     fast.RenderFull();
     standard.RenderFull();
     const Difference toFast = Compare(ours, fast);
@@ -227,6 +350,10 @@ int Main(int argc, char** argv) {
     for (int b = 0; b < options.batches; ++b) {
       for (Job& job : jobs) job.batch();
     }
+    // The timed jobs leave the whole frame drawn (the area job redraws a
+    // part of it): still the same bytes.
+    const std::string timedKey = FrameKey(count, Format32, FrameWidth, FrameHeight, true);
+    if (!MatchesReference(Digests{{timedKey, OffscreenDigest(ours.stage.offscreen)}}, reference)) return 1;
     double m[7];
     for (int i = 0; i < 7; ++i) m[i] = jobs[i].median();
     std::printf("%6d %10.1f %10.1f %10.1f | %10.1f %10.1f | %10.1f %10.1f\n", count, m[0] * 1e6, m[1] * 1e6,

@@ -134,4 +134,14 @@ uint8_t* OffscreenRow(const Offscreen& o, int32_t y) {
   return o.bits + static_cast<ptrdiff_t>(stored) * o.rowBytes;
 }
 
+uint64_t DigestBytes(const uint8_t* bytes, size_t count, uint64_t digest) {
+  for (size_t i = 0; i < count; ++i) digest = (digest ^ bytes[i]) * 0x100000001B3u;  // the FNV prime
+  return digest;
+}
+
+uint64_t OffscreenDigest(const Offscreen& o) {
+  if (!o.bits) return 0;
+  return DigestBytes(o.bits, static_cast<size_t>(o.rowBytes) * static_cast<size_t>(o.height));
+}
+
 }  // namespace lmr

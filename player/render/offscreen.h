@@ -3,6 +3,7 @@
 // DIB section on Windows (its handle in `bitmap`), the heap natively.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace lmr {
@@ -66,5 +67,13 @@ void releaseBitmap(Offscreen& offscreen);
 
 // Start of pixel row y (0 = top row as shown), whatever the row order.
 uint8_t* OffscreenRow(const Offscreen& offscreen, int32_t y);
+
+// 64-bit digests (FNV-1a) for telling pictures apart: equal digests mean,
+// for any practical purpose, the same bytes. DigestBytes continues
+// `digest` over `count` more bytes; OffscreenDigest covers every stored
+// byte of the pixels, row padding included (0 without pixels).
+constexpr uint64_t DigestStart = 0xCBF29CE484222325u;
+uint64_t DigestBytes(const uint8_t* bytes, size_t count, uint64_t digest = DigestStart);
+uint64_t OffscreenDigest(const Offscreen& offscreen);
 
 }  // namespace lmr
