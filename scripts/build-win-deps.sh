@@ -2,9 +2,10 @@
 # Builds the static Windows libjpeg (release 6 API) from Debian's
 # libjpeg-turbo source package, unpacked once into build/deps/src, for each
 # architecture asked for:
-#   scripts/build-win-deps.sh [i686] [x86_64]   (default: both)
+#   scripts/build-win-deps.sh [i686] [x86_64] [wasm]   (default: i686 x86_64)
 # i686 goes to build/deps/win32-jpeg (the deliverables), x86_64 to
-# build/deps/win64-jpeg (the test twin). An architecture whose library is
+# build/deps/win64-jpeg (the test twin), wasm (the web player, with Debian's
+# emscripten) to build/deps/web-jpeg. An architecture whose library is
 # there already is skipped.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -15,7 +16,8 @@ out_dir() {
   case "$1" in
     i686) echo "$root/build/deps/win32-jpeg" ;;
     x86_64) echo "$root/build/deps/win64-jpeg" ;;
-    *) echo "build-win-deps: unknown architecture '$1' (i686, x86_64)" >&2; return 2 ;;
+    wasm) echo "$root/build/deps/web-jpeg" ;;
+    *) echo "build-win-deps: unknown architecture '$1' (i686, x86_64, wasm)" >&2; return 2 ;;
   esac
 }
 
@@ -39,9 +41,15 @@ for arch in "${archs[@]}"; do
   fi
   dir=$(srcdir)
   work=$out-build
+  flags=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-$arch-w64-mingw32.cmake")
+  if [ "$arch" = wasm ]; then
+    # emscripten's type-size checks misread its objects (size_t comes out
+    # as 7), so the sizes of its 32-bit target are given.
+    flags=(-DCMAKE_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake
+      -DSIZE_T=4 -DUNSIGNED_LONG=4)
+  fi
   # An absolute Unix install prefix: the Windows default breaks configuring.
-  cmake -S "$dir" -B "$work" -G Ninja \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-$arch-w64-mingw32.cmake" \
+  cmake -S "$dir" -B "$work" -G Ninja "${flags[@]}" \
     -DCMAKE_BUILD_TYPE=Release -DWITH_SIMD=OFF -DENABLE_SHARED=OFF -DWITH_TURBOJPEG=OFF \
     -DCMAKE_INSTALL_PREFIX="$out/install" -Wno-dev >/dev/null
   cmake --build "$work" --target jpeg-static -j 2 >/dev/null
