@@ -1,0 +1,61 @@
+// The canvas shows what the native renderer draws: the first frame of each
+// sample, at the element's size and quality, with the page's scale,
+// alignment and colour, equals lmr2png's picture byte for byte; and a
+// movie that streams in slowly builds up on the canvas while it loads.
+import assert from 'node:assert/strict';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+
+import {
+  canvasPixels, digest, eventually, openPage, openWorld, pictureDifference, referencePixels, samples, waitLoaded,
+} from './harness.mjs';
+
+let world;
+before(async () => { world = await openWorld(); });
+after(async () => { await world.close(); });
+
+describe('the first frame equals lmr2png', () => {
+  const cases = [
+    { movie: 'windmill', attrs: 'width=550 height=400 quality=high', options: { size: '550x400', quality: 'high' } },
+    { movie: 'windmill', attrs: 'width=275 height=200 quality=low', options: { size: '275x200', quality: 'low' } },
+    { movie: 'lake', attrs: 'width=550 height=400 quality=best', options: { size: '550x400', quality: 'best' } },
+    { movie: 'typography', attrs: 'width=400 height=300 quality=high scale=exactfit devicefont=true',
+      options: { size: '400x300', quality: 'high', scale: 'exactfit' } },
+    { movie: 'switch', attrs: 'width=600 height=300 quality=high scale=noborder salign=lt bgcolor=#203040',
+      options: { size: '600x300', quality: 'high', scale: 'noborder', salign: 'LT', bgcolor: '203040' } },
+    { movie: 'switch', attrs: 'width=300 height=300 quality=high salign=b', options: { size: '300x300', quality: 'high', salign: 'B' } },
+  ];
+  for (const c of cases) {
+    test(`${c.movie} ${c.attrs}`, async () => {
+      // Held at frame 0: every sample is animated.
+      const page = await openPage(world, 'first-frame',
+        `<lumora-movie src="/samples/${c.movie}.lmr" ${c.attrs} play=false></lumora-movie>`);
+      await waitLoaded(page);
+      const expected = referencePixels(world, path.join(samples, `${c.movie}.lmr`), c.options);
+      assert.equal(pictureDifference(await canvasPixels(page), expected), null);
+      assert.deepEqual(page.errors, []);
+      await page.close();
+    });
+  }
+});
+
+test('a movie builds up on the canvas while it streams in', async () => {
+  const expected = referencePixels(world, path.join(samples, 'lake.lmr'), { size: '275x200', quality: 'high' });
+  // About two seconds of streaming, in pieces a tenth of a second apart.
+  const page = await openPage(world, 'stream',
+    '<lumora-movie src="/samples/lake.lmr?rate=9000" width=275 height=200 quality=high play=false></lumora-movie>');
+  const seen = new Set();
+  const final = digest(expected);
+  await eventually(async () => {
+    const loaded = await page.evaluate(() => document.querySelector('lumora-movie').loaded);
+    seen.add(digest(await canvasPixels(page)));
+    return loaded;
+  }, (loaded) => loaded, { everyMillis: 100 });
+  await waitLoaded(page);
+  assert.equal(pictureDifference(await canvasPixels(page), expected), null);
+  seen.delete(final);
+  // Pictures between the empty canvas and the whole frame were shown.
+  assert.ok(seen.size >= 2, `only ${seen.size} partial pictures seen`);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
