@@ -10,6 +10,9 @@
 #          the JDK for the page script class
 #   fuzz   clang with its fuzzer runtime
 #   bench  Google Benchmark and cairo
+#   web    the web player: emscripten, Node.js and Chromium on top of demo
+#          (its tests' JavaScript packages come from npm through
+#          web/install-node-modules.sh)
 # Without a group: all of them. Quick when everything is present: apt-get
 # runs only when a package is missing.
 set -euo pipefail
@@ -24,12 +27,13 @@ group_packages() {
       wine wine64 wine32:i386 xvfb xauth fonts-wine dpkg-dev openjdk-17-jdk-headless ;;
     fuzz) group_packages demo; echo clang libclang-rt-14-dev ;;
     bench) group_packages demo; echo libbenchmark-dev libcairo2-dev ;;
-    *) echo "install-deps: unknown group '$1' (demo, tests, win, fuzz, bench)" >&2; return 2 ;;
+    web) group_packages demo; echo emscripten nodejs chromium ;;
+    *) echo "install-deps: unknown group '$1' (demo, tests, win, fuzz, bench, web)" >&2; return 2 ;;
   esac
 }
 
 groups=("$@")
-[ "${#groups[@]}" -gt 0 ] || groups=(tests win fuzz bench)
+[ "${#groups[@]}" -gt 0 ] || groups=(tests win fuzz bench web)
 
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
