@@ -21,15 +21,20 @@ Usage: ./run.sh COMMAND
           64-bit test twin under 64-bit Wine, and the i686 deliverables'
           run: the full suite where 32-bit code runs natively, otherwise
           one emulated smoke process; then the i686 nphost plays a page
-          through the i686 NPLMR32 (LMR_WINE=0 skips both Wine runs)
+          through the i686 NPLMR32 (LMR_WINE=0 skips both Wine runs); and
+          the web player's tests in headless Chromium
   build [TREE]
           install what TREE needs and build it; TREE is one of
             native  release tools and sample movies      (build/native)
             tests   native tests, ASan + UBSan           (build/native-tests)
             win32   i686 deliverables, build/win32/bin   (build/win32)
             win64   x86_64 test twin of win32            (build/win64)
-          or all of them when none is given. A tree whose preset or
+            web     the player as WebAssembly, build/web/www (build/web)
+          or the first four when none is given. A tree whose preset or
           toolchain changed is configured afresh.
+  web     build the web player (build/web) and the sample movies, then
+          serve a demo page of the samples on a loopback port (printed;
+          LMR_WEB_PORT chooses one) until stopped with Ctrl-C
   bench   build the renderer benchmark in release mode (build/bench) and
           print our render times against cairo's for the same scenes
   fuzz [SECONDS]
@@ -64,6 +69,7 @@ tree_dir() {
     native-tests) echo build/native-tests ;;
     win32) echo build/win32 ;;
     win64) echo build/win64 ;;
+    web) echo build/web ;;
   esac
 }
 
@@ -112,12 +118,13 @@ do_build() {
       scripts/build-win-deps.sh "$(win_arch "$which")"
       build_tree "$which"
       ;;
+    web) scripts/install-deps.sh web; scripts/build-win-deps.sh wasm; build_tree web ;;
     all)
       scripts/install-deps.sh tests win
       scripts/build-win-deps.sh i686 x86_64
       for preset in native native-tests win64 win32; do build_tree "$preset"; done
       ;;
-    *) echo "build: unknown tree '$which' (native, tests, win32, win64)" >&2; return 2 ;;
+    *) echo "build: unknown tree '$which' (native, tests, win32, win64, web)" >&2; return 2 ;;
   esac
 }
 
@@ -218,7 +225,7 @@ run_i686() {
 do_test() {
   local status=0
   stage "installing packages"
-  scripts/install-deps.sh tests win fuzz
+  scripts/install-deps.sh tests win fuzz web
   stage_done
   stage "libjpeg for i686 and x86_64"
   scripts/build-win-deps.sh i686 x86_64
@@ -231,6 +238,9 @@ do_test() {
   stage "building build/fuzz"
   build_fuzz || status=1
   stage_done
+  stage "building build/web (libjpeg for WebAssembly, the player module)"
+  do_build web || status=1
+  stage_done
 
   stage "native tests"
   ctest --preset native-tests || status=1
@@ -241,6 +251,9 @@ do_test() {
   else
     echo "the fuzz targets did not build"
   fi
+  stage_done
+  stage "web player in headless Chromium"
+  web/run_tests.sh build/native-tests/bin build/native-tests/samples || status=1
   stage_done
 
   if [ "${LMR_WINE:-1}" = 0 ]; then
@@ -300,6 +313,13 @@ do_fuzz() {
   [ "$found" -eq 0 ]
 }
 
+# The samples come from the native tree; the page server runs until stopped.
+do_web() {
+  do_build web
+  build_tree native samples
+  node web/serve.mjs build/web/www --mount /samples/=build/samples --port "${LMR_WEB_PORT:-0}"
+}
+
 do_bench() {
   scripts/install-deps.sh bench
   bench/run_bench.sh build/bench
@@ -309,6 +329,7 @@ case "${1:-}" in
   build) do_build "${2:-all}" ;;
   test) do_test ;;
   demo) do_demo ;;
+  web) do_web ;;
   bench) do_bench ;;
   fuzz) do_fuzz "${2:-60}" ;;
   -h | --help | help) usage ;;
