@@ -436,11 +436,36 @@ class LumoraMovie extends HTMLElement {
   }
 
   // ---- Page script methods ------------------------------------------------------
+  // The plug-in's page script class, method for method. Numbers are taken as
+  // the class's 32-bit ints; before the player is made the answers are those
+  // of a player with no movie yet, and requests do nothing.
+
+  IsPlaying() { return this._player !== null && this._player.isPlaying(); }
+  Play() { if (this._player !== null) this._player.play(); }
+  StopPlay() { if (this._player !== null) this._player.stopPlay(); }
+  TotalFrames() { return this._player === null ? 0 : this._player.totalFrames(); }
+  CurrentFrame() { return this._player === null ? -1 : this._player.currentFrame(); }
+  GotoFrame(frame) { if (this._player !== null) this._player.gotoFrame(int32(frame)); }
+  Rewind() { this.GotoFrame(0); }
+  Back() { this.GotoFrame(this.CurrentFrame() - 1); }
+  // The misspelt name old pages call: one frame forward.
+  Borward() { this.GotoFrame(this.CurrentFrame() + 1); }
+  PercentLoaded() { return this._player === null ? 0 : this._player.percentLoaded(); }
+  Pan(x, y, mode) { if (this._player !== null) this._player.pan(int32(x), int32(y), int32(mode)); }
+  Zoom(percent) { if (this._player !== null) this._player.zoom(int32(percent)); }
+  SetZoomRect(left, top, right, bottom) {
+    if (this._player !== null) this._player.setZoomRect(int32(left), int32(top), int32(right), int32(bottom));
+  }
 
   // Whether the whole file is in.
   get loaded() {
     return this._loaded;
   }
+}
+
+// A script's number as a 32-bit int; what is no number counts as 0.
+function int32(value) {
+  return Number(value) | 0;
 }
 
 customElements.define('lumora-movie', LumoraMovie);

@@ -102,17 +102,20 @@ export function settle(page) {
   return page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
 }
 
-// The element's canvas as RGBA bytes.
+// The element's canvas as RGBA bytes, with the frame the element shows
+// (read at the same moment, so no frame of a playing movie comes between).
 export async function canvasPixels(page, selector = 'lumora-movie') {
-  const { width, height, base64 } = await page.evaluate((s) => {
-    const canvas = document.querySelector(s).shadowRoot.querySelector('canvas');
-    if (canvas.width === 0 || canvas.height === 0) return { width: canvas.width, height: canvas.height, base64: '' };
+  const { width, height, base64, frame } = await page.evaluate((s) => {
+    const element = document.querySelector(s);
+    const canvas = element.shadowRoot.querySelector('canvas');
+    const shown = { width: canvas.width, height: canvas.height, base64: '', frame: element.CurrentFrame() };
+    if (canvas.width === 0 || canvas.height === 0) return shown;
     const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
     let text = '';
     for (let i = 0; i < data.length; i += 0x8000) text += String.fromCharCode(...data.subarray(i, i + 0x8000));
-    return { width: canvas.width, height: canvas.height, base64: btoa(text) };
+    return { ...shown, base64: btoa(text) };
   }, selector);
-  return { width, height, data: new Uint8Array(Buffer.from(base64, 'base64')) };
+  return { width, height, frame, data: new Uint8Array(Buffer.from(base64, 'base64')) };
 }
 
 // How two pictures differ: null when they are the same size and every
@@ -164,4 +167,9 @@ export async function eventually(probe, done, { limitMillis = 20000, everyMillis
     if (done(value) || Date.now() > end) return value;
     await new Promise((resolve) => setTimeout(resolve, everyMillis));
   }
+}
+
+// Calls a page script method of the element and answers its result.
+export function call(page, method, ...args) {
+  return page.evaluate(([m, a]) => document.querySelector('lumora-movie')[m](...a), [method, args]);
 }
