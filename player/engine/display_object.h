@@ -36,6 +36,7 @@ struct DisplayObject {
   uint8_t drawn;               // rendered at least once
   Edge* edgeRecords;           // the renderer's edges; none until first rendered
   FillStyle* fillRecords;      // the renderer's fills; none until first rendered
+  int16_t* crossingTables;     // the renderer's curve crossings (crossing_tables.h); may be none
   // Set while setButtonState walks this button: removal by key passes over
   // it, so a button whose records name its own key cannot free itself in
   // the middle of the walk.

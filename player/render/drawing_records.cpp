@@ -4,10 +4,12 @@
 #include "player/engine/display_list.h"
 #include "player/engine/display_object.h"
 #include "player/engine/movie.h"
+#include "player/render/crossing_tables.h"
 #include "player/render/curve.h"
 #include "player/render/edge.h"
 #include "player/render/fill_prepare.h"
 #include "player/render/fill_style.h"
+#include "player/render/offscreen.h"
 #include "player/render/shape_walk.h"
 #include "player/render/text_records.h"
 
@@ -23,14 +25,23 @@ void BuildDrawingRecords(DisplayObject& object) {
   if (movie.error != 0) return;
   if (character->kind == KindText) {
     BuildTextRecords(object);
+  } else if (character->kind == KindShape) {
+    ShapeContext context;
+    OpenShapeContext(context, *object.list, movie, character->bodyOffset, character->tagEnd,
+                     object.deviceMatrix);
+    context.glyphMode = false;
+    context.object = &object;
+    BuildShapeEdges(context, true, &object.deviceBounds);
+  } else {
     return;
   }
-  if (character->kind != KindShape) return;
-  ShapeContext context;
-  OpenShapeContext(context, *object.list, movie, character->bodyOffset, character->tagEnd, object.deviceMatrix);
-  context.glyphMode = false;
-  context.object = &object;
-  BuildShapeEdges(context, true, &object.deviceBounds);
+  // The curves' crossings for the view the list renders: in raster units,
+  // stepped with interpolation without anti-aliasing, as PaintFrame steps.
+  const DisplayList& list = *object.list;
+  if (list.offscreen && list.offscreen->bits) {
+    const int32_t scale = list.antialias ? AntialiasScale : 1;
+    BuildCrossingTables(object, !list.antialias, list.offscreen->height * scale);
+  }
 }
 
 void ReleaseDrawingRecords(DisplayObject& object) {
@@ -49,6 +60,7 @@ void ReleaseDrawingRecords(DisplayObject& object) {
     f = next;
   }
   object.fillRecords = nullptr;
+  ReleaseCrossingTables(object);
 }
 
 bool HitTestShape(DisplayObject& object, Point point) {

@@ -33,6 +33,9 @@ struct Edge {
   uint8_t straight;  // stepped as a line
   uint8_t kind;
   int8_t dir;  // +1 when the source ran downwards or level, -1 upwards
+  // A curve's crossings of lines y0 .. y1 - 1, worked out once by the
+  // stepper (crossing_tables.h) and read instead of stepping; none: stepped.
+  const int16_t* crossings;
 };
 
 }  // namespace lmr

@@ -40,6 +40,7 @@ void StoreEdge(EdgeSink& sink, Curve c, int8_t dir) {
   e->fillB = sink.fillB;
   e->dir = dir;
   e->nextInRow = nullptr;
+  e->crossings = nullptr;
   e->next = *sink.list;
   *sink.list = e;
 }

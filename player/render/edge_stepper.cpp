@@ -30,54 +30,50 @@ void StartEdge(ActiveEdge& a, const Edge& e, int32_t y, bool interpolate) {
   a.endLine = e.y1;
   a.fillA = e.fillA;
   a.fillB = e.fillB;
+  a.kind = e.kind;
   a.dir = e.dir < 0 ? -1 : 1;
   a.straight = e.straight != 0;
   a.interpolate = interpolate;
-  a.steps = 0;
-  a.dx = a.dy = a.ddx = a.ddy = 0;
-  a.y = 0;
+  a.crossing = nullptr;
+  a.x = a.slope = 0;
+  a.curve = CurveSteps{};
   if (a.straight) {
     a.slope = (x1 - x0) * 65536 / (y1 - y0);
     a.x = x0 * 65536 + a.slope * (y - y0);
     a.xr = static_cast<int32_t>(RoundToUnit(a.x));
     return;
   }
+  if (e.crossings) {
+    a.crossing = e.crossings + (y - y0);
+    a.xr = *a.crossing;
+    return;
+  }
   // 2 (y1 - y0) steps of h = 1 / steps in t, both in units of 2^-24.
-  a.slope = 0;
+  CurveSteps& c = a.curve;
   const int32_t steps = static_cast<int32_t>(2 * (y1 - y0));
   const int32_t h = (1 << 24) / steps;
   const int64_t g = MulShift(h, h, 24);
-  a.dx = int64_t{h} * 2 * (cx - x0);
-  a.dy = int64_t{h} * 2 * (cy - y0);
-  a.ddx = 2 * g * (x0 - 2 * cx + x1);
-  a.ddy = 2 * g * (y0 - 2 * cy + y1);
-  a.x = x0 * 65536;
-  a.y = y0 * 65536;
+  c.dx = int64_t{h} * 2 * (cx - x0);
+  c.dy = int64_t{h} * 2 * (cy - y0);
+  c.ddx = 2 * g * (x0 - 2 * cx + x1);
+  c.ddy = 2 * g * (y0 - 2 * cy + y1);
+  c.x = x0 * 65536;
+  c.y = y0 * 65536;
+  c.steps = steps;
   a.xr = e.x0;
-  a.steps = steps;
   // An edge that began above line y catches up to the line before first,
   // so the last chord spans one line as it does for an edge stepped line
   // by line: the crossing at y is the same either way.
-  if (y0 < y - 1) StepEdge(a, y - 1);
-  if (y0 < y) StepEdge(a, y);
+  if (y0 < y - 1) StepCurve(a, y - 1);
+  if (y0 < y) StepCurve(a, y);
 }
 
-void StepEdge(ActiveEdge& a, int32_t y) {
-  if (a.straight) {
-    a.x += a.slope;
-    a.xr = static_cast<int32_t>(RoundToUnit(a.x));
-    return;
-  }
+void StepCurve(ActiveEdge& a, int32_t y) {
   const int64_t target = int64_t{y} * 65536;
-  const int64_t xBefore = a.x, yBefore = a.y;
-  while (a.y < target && a.steps >= 0) {
-    a.y += a.dy >> 8;
-    a.dy += a.ddy;
-    a.steps -= 1;
-    a.x += a.dx >> 8;
-    a.dx += a.ddx;
-  }
-  const int64_t x = a.interpolate && a.y != yBefore ? ChordAt(a.x, a.y, xBefore, yBefore, target) : a.x;
+  const int64_t xBefore = a.curve.x, yBefore = a.curve.y;
+  StepUntil(a.curve, target);
+  int64_t x = a.curve.x;
+  if (a.interpolate && a.curve.y != yBefore) x = ChordAt(x, a.curve.y, xBefore, yBefore, target);
   a.xr = static_cast<int32_t>(RoundToUnit(x));
 }
 

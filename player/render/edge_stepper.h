@@ -1,48 +1,84 @@
 // Active edges: where an edge crosses each scan line it spans. Straight
 // edges step by a constant slope; curves by forward differences in t,
-// 2 steps per raster line.
+// 2 steps per raster line, or, once their crossings are in a table
+// (crossing_tables.h), by reading the next entry.
 #pragma once
 
 #include <cstdint>
 
 namespace lmr {
 
-struct ActiveEdge;
 struct Edge;
 struct FillStyle;
-struct RasterContext;
 
-// Switches the edge's fills at raster x on the current line.
-using EdgeHandler = void (*)(RasterContext& context, ActiveEdge& edge, int32_t x);
-
-// One block of the context's active-edge pool. Positions are 16.16 raster
-// units; the curve differences are raster units x 2^24 per step. They are
+// A curve stepped by forward differences in t: the position in 16.16
+// raster units, the differences in raster units x 2^24 per step. They are
 // 64-bit: a 16-bit coordinate range shifted by 24 does not fit 32 bits.
+struct CurveSteps {
+  int64_t x;
+  int64_t y;
+  int64_t dx;
+  int64_t dy;
+  int64_t ddx;
+  int64_t ddy;
+  int32_t steps;  // steps left
+};
+
+// Steps until y reaches `target` (16.16) or no steps are left.
+inline void StepUntil(CurveSteps& c, int64_t target) {
+  // In locals: the loop runs about twice a line for every curve on it.
+  int64_t x = c.x, y = c.y, dx = c.dx, dy = c.dy;
+  const int64_t ddx = c.ddx, ddy = c.ddy;
+  int32_t steps = c.steps;
+  while (y < target && steps >= 0) {
+    y += dy >> 8;
+    dy += ddy;
+    steps -= 1;
+    x += dx >> 8;
+    dx += ddx;
+  }
+  c.x = x;
+  c.y = y;
+  c.dx = dx;
+  c.dy = dy;
+  c.steps = steps;
+}
+
+// One block of the context's active-edge pool. The fields every line
+// reads come first.
 struct ActiveEdge {
   ActiveEdge* next;
   ActiveEdge* previous;
   int32_t xr;       // x where the edge crosses the current line, rounded
   int32_t endLine;  // y1: active on lines y0 <= y < y1
-  int64_t slope;    // straight edges
-  int64_t dx;
-  int64_t dy;
-  int64_t ddx;
-  int64_t ddy;
-  int64_t x;
-  int64_t y;  // curves only
-  int32_t steps;  // curve steps left
+  const int16_t* crossing;  // tabled curves: the current line's entry
+  int64_t x;      // straight edges: 16.16
+  int64_t slope;  // straight edges: x per line, 16.16
   FillStyle* fillA;
   FillStyle* fillB;
+  uint8_t kind;  // the edge's kind: which fills it switches, and how
   int8_t dir;
   bool straight;
   bool interpolate;  // cut the last step's chord at the line (no antialias)
-  EdgeHandler handler;
+  CurveSteps curve;  // curves without a table
 };
 
 // Starts the edge on line y (y0 <= y < y1), stepping a curve that began
-// above. The handler is left to the caller.
+// above.
 void StartEdge(ActiveEdge& active, const Edge& edge, int32_t y, bool interpolate);
-// Moves the edge on to line y.
-void StepEdge(ActiveEdge& active, int32_t y);
+// Moves a curve without a table on to line y.
+void StepCurve(ActiveEdge& active, int32_t y);
+
+// Moves the edge on to line y, the line after its current one.
+inline void StepEdge(ActiveEdge& a, int32_t y) {
+  if (a.crossing) {
+    a.xr = *++a.crossing;
+  } else if (a.straight) {
+    a.x += a.slope;
+    a.xr = static_cast<int32_t>((a.x + 0x8000) >> 16);
+  } else {
+    StepCurve(a, y);
+  }
+}
 
 }  // namespace lmr

@@ -46,16 +46,8 @@ void ResetEdgeState(RasterContext& context) {
   context.edgeTableRows = rows;
 }
 
-EdgeHandler HandlerFor(uint8_t kind) {
-  switch (kind) {
-    case EdgeTwoFill: return HandleTwoFill;
-    case EdgeWinding: return HandleWinding;
-    default: return HandleEvenOdd;
-  }
-}
-
 // Toggles one fill of a two-fill or even-odd edge.
-void Toggle(RasterContext& context, FillStyle& fill, int32_t x) {
+inline void Toggle(RasterContext& context, FillStyle& fill, int32_t x) {
   if (fill.active != 0) {
     fill.active = 0;
     if (&fill == context.topFill) RefreshTop(context, x);
@@ -63,6 +55,25 @@ void Toggle(RasterContext& context, FillStyle& fill, int32_t x) {
     fill.active = 1;
     FillOn(context, fill, x);
   }
+}
+
+// Switches the edge's fills at raster x by its kind: for a two-fill edge
+// fillA then fillB toggles, for an even-odd edge fillA; a winding edge
+// adds its direction to fillA's count.
+inline void SwitchFills(RasterContext& context, ActiveEdge& edge, int32_t x) {
+  if (edge.kind == EdgeWinding) {
+    FillStyle& fill = *edge.fillA;
+    const int32_t old = fill.active;
+    fill.active += edge.dir;
+    if (old == 0) {
+      FillOn(context, fill, x);
+    } else if (fill.active == 0 && &fill == context.topFill) {
+      RefreshTop(context, x);
+    }
+    return;
+  }
+  Toggle(context, *edge.fillA, x);
+  if (edge.kind == EdgeTwoFill && edge.fillB) Toggle(context, *edge.fillB, x);
 }
 
 void Unlink(RasterContext& context, ActiveEdge& edge) {
@@ -208,7 +219,6 @@ void InsertNewEdges(RasterContext& context, int32_t y) {
     auto* a = context.activeEdgePool.alloc<ActiveEdge>();
     if (!a) return;  // the rest of the row never starts
     StartEdge(*a, *e, y, !context.antialias);
-    a->handler = HandlerFor(e->kind);
     // Start next to the edge inserted before and walk to about the right
     // place; the sort that follows makes it exact.
     ActiveEdge* after = previous;
@@ -265,7 +275,7 @@ void ScanLine(RasterContext& context, int32_t y) {
   }
   for (ActiveEdge* e = context.activeEdges; e;) {
     ActiveEdge* next = e->next;
-    e->handler(context, *e, e->xr);
+    SwitchFills(context, *e, e->xr);
     if (y + 1 < e->endLine) {
       StepEdge(*e, y + 1);
     } else {
@@ -273,24 +283,6 @@ void ScanLine(RasterContext& context, int32_t y) {
       context.activeEdgePool.freeBlock(e);
     }
     e = next;
-  }
-}
-
-void HandleTwoFill(RasterContext& context, ActiveEdge& edge, int32_t x) {
-  Toggle(context, *edge.fillA, x);
-  if (edge.fillB) Toggle(context, *edge.fillB, x);
-}
-
-void HandleEvenOdd(RasterContext& context, ActiveEdge& edge, int32_t x) { Toggle(context, *edge.fillA, x); }
-
-void HandleWinding(RasterContext& context, ActiveEdge& edge, int32_t x) {
-  FillStyle& fill = *edge.fillA;
-  const int32_t old = fill.active;
-  fill.active += edge.dir;
-  if (old == 0) {
-    FillOn(context, fill, x);
-  } else if (fill.active == 0 && &fill == context.topFill) {
-    RefreshTop(context, x);
   }
 }
 

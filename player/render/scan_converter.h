@@ -8,7 +8,6 @@
 
 namespace lmr {
 
-struct ActiveEdge;
 struct FillStyle;
 struct RasterContext;
 
@@ -18,11 +17,6 @@ void InsertNewEdges(RasterContext& context, int32_t y);
 // their order.
 void SortActiveEdges(RasterContext& context);
 void ScanLine(RasterContext& context, int32_t y);
-
-// Edge handlers, one per edge kind.
-void HandleTwoFill(RasterContext& context, ActiveEdge& edge, int32_t x);
-void HandleEvenOdd(RasterContext& context, ActiveEdge& edge, int32_t x);
-void HandleWinding(RasterContext& context, ActiveEdge& edge, int32_t x);
 
 // A fill was switched on at raster x: it becomes the top when it outranks
 // the current one.

@@ -52,12 +52,12 @@ TEST(Win32Layout, RecordsHaveTheir32BitSizes) {
       {"Matrix", sizeof(Matrix), alignof(Matrix), 24, 4},
       // Pool blocks: pointers take 4 bytes here.
       {"CharacterRecord", sizeof(CharacterRecord), alignof(CharacterRecord), 64, 4},
-      {"DisplayObject", sizeof(DisplayObject), alignof(DisplayObject), 96, 4},
-      {"Edge", sizeof(Edge), alignof(Edge), 32, 4},
+      {"DisplayObject", sizeof(DisplayObject), alignof(DisplayObject), 100, 4},
+      {"Edge", sizeof(Edge), alignof(Edge), 36, 4},
       {"FillStyle", sizeof(FillStyle), alignof(FillStyle), 220, 4},
       {"CoverageRun", sizeof(CoverageRun), alignof(CoverageRun), 36, 4},
       // 64-bit fields: 8-byte alignment even with 4-byte pointers.
-      {"ActiveEdge", sizeof(ActiveEdge), alignof(ActiveEdge), 96, 8},
+      {"ActiveEdge", sizeof(ActiveEdge), alignof(ActiveEdge), 112, 8},
       {"Offscreen", sizeof(Offscreen), alignof(Offscreen), 44, 4},
   };
   for (const RecordLayout& r : records) {
