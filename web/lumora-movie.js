@@ -42,7 +42,7 @@ const DefaultWidth = 300;
 const DefaultHeight = 150;
 
 const Style = `
-:host { display: inline-block; position: relative; vertical-align: bottom; line-height: 0; }
+:host { display: inline-block; position: relative; overflow: hidden; vertical-align: bottom; line-height: 0; }
 canvas { display: block; width: 100%; height: 100%; touch-action: none; }
 .outline { position: absolute; border: 1px solid #fff; mix-blend-mode: difference; pointer-events: none; }
 .menu { position: fixed; z-index: 2147483647; min-width: 150px; padding: 3px 0; background: #fff;
