@@ -41,7 +41,7 @@ test('a looping movie shows every frame as lmr2png draws it and starts again at 
     if (!references.has(frame)) references.set(frame, digest(referencePixels(world, windmill, { ...small, frame })));
     assert.equal(digest(picture), references.get(frame), `frame ${frame}`);
     frames.push(frame);
-  }, () => frames.some((f, i) => i > 0 && f < frames[i - 1]), { everyMillis: 20 });
+  }, () => frames.some((f, i) => i > 0 && f < frames[i - 1]) && Math.max(...frames) >= 30, { everyMillis: 20 });
   // The frames went up, then back to the start.
   assert.ok(frames.some((f, i) => i > 0 && f < frames[i - 1]), `frames seen: ${frames.join(' ')}`);
   assert.ok(Math.max(...frames) >= 30, `frames seen: ${frames.join(' ')}`);
