@@ -39,23 +39,29 @@ describe('the first frame equals lmr2png', () => {
   }
 });
 
-test('a movie builds up on the canvas while it streams in', async () => {
-  const expected = referencePixels(world, path.join(samples, 'lake.lmr'), { size: '275x200', quality: 'high' });
-  // About two seconds of streaming, in pieces a tenth of a second apart.
-  const page = await openPage(world, 'stream',
-    '<lumora-movie src="/samples/lake.lmr?rate=9000" width=275 height=200 quality=high play=false></lumora-movie>');
-  const seen = new Set();
-  const final = digest(expected);
-  await eventually(async () => {
-    const loaded = await page.evaluate(() => document.querySelector('lumora-movie').loaded);
-    seen.add(digest(await canvasPixels(page)));
-    return loaded;
-  }, (loaded) => loaded, { everyMillis: 100 });
-  await waitLoaded(page);
-  assert.equal(pictureDifference(await canvasPixels(page), expected), null);
-  seen.delete(final);
-  // Pictures between the empty canvas and the whole frame were shown.
-  assert.ok(seen.size >= 2, `only ${seen.size} partial pictures seen`);
-  assert.deepEqual(page.errors, []);
-  await page.close();
-});
+// A slow line (the server sends 9000 bytes a second), or the page's speed
+// limit holding back a file that came at once: either way about two
+// seconds of loading, watched every tenth of a second.
+for (const [how, src, attrs] of [
+  ['over a slow line', '/samples/lake.lmr?rate=9000', ''],
+  ['under the speed limit', '/samples/lake.lmr', 'speedlimit=9000'],
+]) {
+  test(`a movie builds up on the canvas while it streams in ${how}`, async () => {
+    const expected = referencePixels(world, path.join(samples, 'lake.lmr'), { size: '275x200', quality: 'high' });
+    const page = await openPage(world, 'stream',
+      `<lumora-movie src="${src}" ${attrs} width=275 height=200 quality=high play=false></lumora-movie>`);
+    const seen = new Set();
+    await eventually(async () => {
+      const loaded = await page.evaluate(() => document.querySelector('lumora-movie').loaded);
+      seen.add(digest(await canvasPixels(page)));
+      return loaded;
+    }, (loaded) => loaded, { everyMillis: 100 });
+    await waitLoaded(page);
+    assert.equal(pictureDifference(await canvasPixels(page), expected), null);
+    seen.delete(digest(expected));
+    // Pictures between the empty canvas and the whole frame were shown.
+    assert.ok(seen.size >= 2, `only ${seen.size} partial pictures seen`);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+}
