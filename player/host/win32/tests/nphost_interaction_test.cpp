@@ -173,11 +173,15 @@ TEST_F(PlayerInPage, LinksFollowTheBrowsersVersion) {
   RemoveDirectoryA((folder + "sub").c_str());
 }
 
-// A movie newer than the player puts the update notice over the link.
+// A movie newer than the player puts the update notice over the link. The
+// mouse first goes beside the button: a move to where an earlier test left
+// the cursor would bring the window no message at all.
 TEST_F(PlayerInPage, ANewerMovieShowsTheUpdateNoticeInsteadOfTheLink) {
   const std::string url = "http://www.lumora.example/next.html";
   save("movie.lmr", buttonMovie(url, "2"));
-  ASSERT_EQ(run("<embed src=movie.lmr width=100 height=100 play=false>", "loaded 0\nmove 0 50 50\nwait 100\n"), 0);
+  ASSERT_EQ(run("<embed src=movie.lmr width=100 height=100 play=false>",
+                "loaded 0\nmove 0 5 5\nwait 50\nmove 0 50 50\nwait 100\n"),
+            0);
   const std::vector<std::string> calls = log();
   std::vector<std::string> status;
   for (const std::string& line : calls) {
