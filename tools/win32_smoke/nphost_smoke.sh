@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # The i686 page smoke run: the deliverables' nphost.exe loads the
-# deliverables' NPLMR32.dll from its own folder, plays a one-embed page of
-# a sample movie, waits for the stream's end and saves a shot of the embed.
+# deliverables' NPLMR32.dll from its own folder, plays a page with a sample
+# movie embedded twice, streamed at 2000 bytes a second, waits for both
+# streams' ends and saves a shot of each embed.
 #   nphost_smoke.sh WIN32-BIN-DIR MOVIE.lmr WORK-DIR
 # One process start: under qemu's emulator it costs minutes, and the
 # emulator can crash while a Win32 process exits, after its work is done.
 # So nphost's own results decide, not only its exit status: the call log
-# must end with NP_Shutdown after a whole stream, and the shot must be a
-# 24-bit BMP of the embed's size showing a picture (many colours), not a
-# blank window. A run that left no log at all never came up: "not run".
+# must end with NP_Shutdown after both streams ended whole, and each shot
+# must be a 24-bit BMP of the embed's size showing a picture (many
+# colours), not a blank window. A run that left no log at all never came up: "not run".
 # Exit status: 0 passed or not run, 1 failed, 2 usage. Wine's environment
 # (DISPLAY, WINEPREFIX, the emulator) is the caller's; LMR_SMOKE_WINE names
 # another loader (/usr/lib/wine/wine64 tries the script on the x86_64 twin).
@@ -34,14 +35,16 @@ rm -rf "$work"
 mkdir -p "$work"
 work=$(cd "$work" && pwd)
 cp "$movie" "$work/movie.lmr"
-echo "<html><body><embed src=movie.lmr width=$width height=$height></body></html>" >"$work/page.html"
+embed="<embed src=movie.lmr width=$width height=$height>"
+echo "<html><body>$embed $embed</body></html>" >"$work/page.html"
 # Wine sees the Unix root as drive Z:.
 win() { echo "Z:$1" | tr / '\\'; }
-printf 'loaded 0\nwait 500\nshot 0 %s\n' "$(win "$work/shot.bmp")" >"$work/script.txt"
+printf 'loaded 0\nloaded 1\nwait 500\nshot 0 %s\nshot 1 %s\n' "$(win "$work/shot0.bmp")" \
+  "$(win "$work/shot1.bmp")" >"$work/script.txt"
 
 echo "nphost smoke: $bin/nphost.exe plays a page of $(basename "$movie") through $bin/NPLMR32.dll"
 status=0
-timeout --kill-after=30 "$limit" "${LMR_SMOKE_WINE:-wine}" "$bin/nphost.exe" --log "$(win "$work/calls.txt")" \
+timeout --kill-after=30 "$limit" "${LMR_SMOKE_WINE:-wine}" "$bin/nphost.exe" --rate 2000 --log "$(win "$work/calls.txt")" \
   --script "$(win "$work/script.txt")" "$(win "$work/page.html")" || status=$?
 
 if [ ! -s "$work/calls.txt" ]; then
@@ -56,24 +59,26 @@ if [ "$last" != "NP_Shutdown -> 0" ]; then
   echo "nphost smoke: the call log ends with '$last', not NP_Shutdown" >&2
   failed=1
 fi
-if ! grep -qx 'NPP_DestroyStream 0 "movie.lmr" 0 -> 0' "$work/calls-lf.txt"; then
-  echo "nphost smoke: the movie's stream did not end whole" >&2
-  failed=1
-fi
-shot=$work/shot.bmp
 expected_size=$((54 + width * 3 * height))
-if [ ! -f "$shot" ] || [ "$(stat -c %s "$shot")" -ne "$expected_size" ] ||
-  [ "$(head -c 2 "$shot")" != BM ]; then
-  echo "nphost smoke: no ${width} x ${height} 24-bit shot in $shot" >&2
-  failed=1
-else
-  colours=$(tail -c +55 "$shot" | od -An -v -tx1 -w3 | sort -u | wc -l)
-  echo "nphost smoke: the shot shows $colours colours"
-  if [ "$colours" -lt 16 ]; then
-    echo "nphost smoke: the shot is blank" >&2
+for embed in 0 1; do
+  if ! grep -qx "NPP_DestroyStream $embed \"movie.lmr\" 0 -> 0" "$work/calls-lf.txt"; then
+    echo "nphost smoke: embed $embed's stream did not end whole" >&2
     failed=1
   fi
-fi
+  shot=$work/shot$embed.bmp
+  if [ ! -f "$shot" ] || [ "$(stat -c %s "$shot")" -ne "$expected_size" ] ||
+    [ "$(head -c 2 "$shot")" != BM ]; then
+    echo "nphost smoke: no ${width} x ${height} 24-bit shot in $shot" >&2
+    failed=1
+  else
+    colours=$(tail -c +55 "$shot" | od -An -v -tx1 -w3 | sort -u | wc -l)
+    echo "nphost smoke: the shot of embed $embed shows $colours colours"
+    if [ "$colours" -lt 16 ]; then
+      echo "nphost smoke: the shot of embed $embed is blank" >&2
+      failed=1
+    fi
+  fi
+done
 if [ "$failed" -ne 0 ]; then
   echo "nphost smoke: failed (exit $status); calls in $work/calls.txt" >&2
   exit 1
