@@ -8,19 +8,22 @@ namespace lmr {
 
 const char* const HostUsage =
     "usage: nphost [--plugins DIR] [--minor N] [--chunk BYTES] [--rate BYTES_PER_S]\n"
-    "              [--log FILE] [--script FILE] PAGE\n"
+    "              [--java on|off|empty] [--log FILE] [--script FILE] PAGE\n"
     "Loads the plug-ins of PAGE's embeds, found by their version blocks in DIR\n"
     "(default: nphost's folder), and streams each embed's src file to its plug-in.\n"
     "  --minor N        browser interface version 0.N (0-255, default 9)\n"
     "  --chunk BYTES    stream block size (default 4096)\n"
     "  --rate BYTES_PER_S  pace each stream (default: as fast as the plug-in takes it)\n"
+    "  --java on|off|empty  the browser's Java: on (default) finds a plug-in's classes\n"
+    "                   in the plug-ins' folder; off gives none; empty finds no class\n"
     "  --log FILE       one line per call across the plug-in interface\n"
     "  --script FILE    commands run while the streams arrive (without one the page\n"
     "                   loads whole, then runs for 2 s); embeds count from 0:\n"
     "                   wait MS, loaded N, move|down|up|click N X Y,\n"
     "                   rclick N X Y CHOICE, shot N FILE.bmp, shotpage FILE.bmp,\n"
     "                   print N W H FILE.bmp, resize N W H, nowindow N, stream N FILE,\n"
-    "                   destroy N, quit; one a line, # starts a comment line\n"
+    "                   destroy N, js N METHOD [INT ...], quit; one a line,\n"
+    "                   # starts a comment line\n"
     "Exit status: 0 done, 1 a page, plug-in or file could not be loaded or a\n"
     "script command not carried out, 2 usage or a bad script line.\n";
 
@@ -56,7 +59,7 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions& options, s
     }
     if (arg[0] == '-' && arg[1] != '\0') {
       static const char* const valued[] = {"--plugins", "--minor", "--chunk", "--rate",
-                                           "--log",     "--script"};
+                                           "--java",    "--log",   "--script"};
       bool known = false;
       for (const char* name : valued) known = known || std::strcmp(arg, name) == 0;
       if (!known) {
@@ -75,6 +78,22 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions& options, s
         if (std::strcmp(arg, n.name) == 0 && !parseNumber(value, n.low, n.high, number)) {
           error = std::string(arg) + " takes a whole number from " + std::to_string(n.low) +
                   " to " + std::to_string(n.high) + ", not '" + value + "'";
+          return false;
+        }
+      }
+      if (std::strcmp(arg, "--java") == 0) {
+        static const struct {
+          const char* name;
+          JavaMode mode;
+        } modes[] = {{"on", JavaMode::On}, {"off", JavaMode::Off}, {"empty", JavaMode::Empty}};
+        bool matched = false;
+        for (const auto& m : modes) {
+          if (std::strcmp(value, m.name) != 0) continue;
+          options.java = m.mode;
+          matched = true;
+        }
+        if (!matched) {
+          error = std::string("--java takes on, off or empty, not '") + value + "'";
           return false;
         }
       }

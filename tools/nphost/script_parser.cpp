@@ -8,7 +8,8 @@ namespace {
 
 // Argument kinds, one letter each in a command's pattern:
 //   n embed number, m milliseconds, x y a client point, w h a size,
-//   c a menu command, f a file name (the rest of the line).
+//   c a menu command, f a file name (the rest of the line),
+//   j a Java method name, a whole numbers to the end of the line.
 struct Syntax {
   const char* name;
   ScriptOp op;
@@ -31,6 +32,7 @@ const Syntax Syntaxes[] = {
     {"nowindow", ScriptOp::NoWindow, "n", "nowindow N"},
     {"stream", ScriptOp::Stream, "nf", "stream N FILE"},
     {"destroy", ScriptOp::Destroy, "n", "destroy N"},
+    {"js", ScriptOp::Js, "nja", "js N METHOD [INT ...]"},
     {"quit", ScriptOp::Quit, "", "quit"},
 };
 
@@ -54,6 +56,17 @@ const Range Ranges[] = {
 };
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+// A Java identifier of ASCII letters, digits, '_' and '$', not starting
+// with a digit.
+bool isJavaName(const std::string& word) {
+  if (word.empty() || (word[0] >= '0' && word[0] <= '9')) return false;
+  for (char c : word) {
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    if (!letter && !(c >= '0' && c <= '9') && c != '_' && c != '$') return false;
+  }
+  return true;
+}
 
 std::size_t skipBlanks(const std::string& line, std::size_t at) {
   while (at < line.size() && isBlank(line[at])) ++at;
@@ -105,6 +118,34 @@ bool parseLine(const std::string& line, int number, std::vector<ScriptCommand>& 
   command.op = syntax->op;
   command.line = number;
   for (const char* kind = syntax->pattern; *kind != '\0'; ++kind) {
+    if (*kind == 'j') {
+      command.method = nextWord(line, at);
+      if (command.method.empty()) {
+        error = prefix + "too few arguments; usage: " + syntax->usage;
+        return false;
+      }
+      if (!isJavaName(command.method)) {
+        error = prefix + "'" + command.method + "' is not a Java method name; usage: " + syntax->usage;
+        return false;
+      }
+      continue;
+    }
+    if (*kind == 'a') {
+      for (std::string word = nextWord(line, at); !word.empty(); word = nextWord(line, at)) {
+        long value = 0;
+        if (!parseWhole(word, -2147483647L - 1, 2147483647L, value)) {
+          error = prefix + "'" + word + "' is not a whole number from -2147483648 to 2147483647; usage: " +
+                  syntax->usage;
+          return false;
+        }
+        if (command.arguments.size() == MaxScriptArguments) {
+          error = prefix + "more than " + std::to_string(MaxScriptArguments) + " arguments";
+          return false;
+        }
+        command.arguments.push_back(static_cast<int>(value));
+      }
+      continue;
+    }
     if (*kind == 'f') {
       command.file = trimmedEnd(line.substr(skipBlanks(line, at)));
       at = line.size();

@@ -12,6 +12,8 @@
 //   nowindow N           NPP_SetWindow with a record without handle
 //   stream N FILE        offer embed N a second stream
 //   destroy N            NPP_Destroy
+//   js N METHOD [INT ...]  the page's script calls METHOD of embed N's Java
+//                        object with whole-number arguments (at most 8)
 //   quit                 stop here
 #pragma once
 
@@ -35,6 +37,7 @@ enum class ScriptOp {
   NoWindow,
   Stream,
   Destroy,
+  Js,
   Quit,
 };
 
@@ -49,7 +52,12 @@ struct ScriptCommand {
   int y = 0;          // client point, or height for print and resize
   int value = 0;      // milliseconds for wait, the menu command for rclick
   std::string file;
+  std::string method;           // js: the Java method's name
+  std::vector<int> arguments;   // js: its arguments
 };
+
+// The most arguments a js command passes.
+constexpr std::size_t MaxScriptArguments = 8;
 
 // Parses a whole script. On the first bad line returns false with a
 // message that starts "line N: ".

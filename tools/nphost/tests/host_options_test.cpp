@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/nphost/host_options.h"
@@ -15,14 +16,15 @@ bool parse(const std::vector<const char*>& args, HostOptions& options, std::stri
 TEST(HostOptions, EveryOptionAndThePage) {
   HostOptions options;
   std::string error;
-  ASSERT_TRUE(parse({"--plugins", "C:\\plug ins", "--minor", "6", "--chunk", "1", "--rate",
-                     "2400", "--log", "calls.txt", "--script", "s.txt", "page.html"},
+  ASSERT_TRUE(parse({"--plugins", "C:\\plug ins", "--minor", "6", "--chunk", "1", "--rate", "2400",
+                     "--java", "off", "--log", "calls.txt", "--script", "s.txt", "page.html"},
                     options, error))
       << error;
   EXPECT_EQ(options.pluginsDir, "C:\\plug ins");
   EXPECT_EQ(options.browserMinor, 6);
   EXPECT_EQ(options.chunk, 1);
   EXPECT_EQ(options.rate, 2400);
+  EXPECT_EQ(options.java, JavaMode::Off);
   EXPECT_EQ(options.logFile, "calls.txt");
   EXPECT_EQ(options.scriptFile, "s.txt");
   EXPECT_EQ(options.page, "page.html");
@@ -36,6 +38,7 @@ TEST(HostOptions, DefaultsWithThePageAlone) {
   EXPECT_EQ(options.browserMinor, 9);
   EXPECT_EQ(options.chunk, 4096);
   EXPECT_EQ(options.rate, 0);
+  EXPECT_EQ(options.java, JavaMode::On);
   EXPECT_EQ(options.logFile, "");
 }
 
@@ -60,12 +63,27 @@ TEST(HostOptions, UsageErrorsSayWhatIsWrong) {
       {{"--chunk", "2147483648", "a.html"}, "--chunk takes"},
       {{"--rate", "+5", "a.html"}, "--rate takes"},
       {{"--rate", "99999999999999999999", "a.html"}, "--rate takes"},
+      {{"--java", "maybe", "a.html"}, "--java takes on, off or empty, not 'maybe'"},
+      {{"--java", "", "a.html"}, "--java takes on, off or empty"},
+      {{"--java", "ON", "a.html"}, "--java takes"},
+      {{"a.html", "--java"}, "--java needs a value"},
   };
   for (const UsageError& c : cases) {
     HostOptions options;
     std::string error;
     EXPECT_FALSE(parse(c.args, options, error)) << c.message;
     EXPECT_NE(error.find(c.message), std::string::npos) << "got: " << error;
+  }
+}
+
+TEST(HostOptions, EachJavaMode) {
+  const std::pair<const char*, JavaMode> modes[] = {
+      {"on", JavaMode::On}, {"off", JavaMode::Off}, {"empty", JavaMode::Empty}};
+  for (const auto& [name, mode] : modes) {
+    HostOptions options;
+    std::string error;
+    ASSERT_TRUE(parse({"--java", name, "a.html"}, options, error)) << error;
+    EXPECT_EQ(options.java, mode) << name;
   }
 }
 

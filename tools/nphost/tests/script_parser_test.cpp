@@ -8,11 +8,18 @@
 namespace lmr {
 namespace {
 
-// A command as one comparable line: name line embed x y value "file".
+// A command as one comparable line: name line embed x y value "file",
+// and for js the method and its arguments.
 std::string describe(const ScriptCommand& c) {
-  return std::string(scriptOpName(c.op)) + " " + std::to_string(c.line) + " " +
-         std::to_string(c.embed) + " " + std::to_string(c.x) + " " + std::to_string(c.y) + " " +
-         std::to_string(c.value) + " \"" + c.file + "\"";
+  std::string line = std::string(scriptOpName(c.op)) + " " + std::to_string(c.line) + " " +
+                     std::to_string(c.embed) + " " + std::to_string(c.x) + " " + std::to_string(c.y) + " " +
+                     std::to_string(c.value) + " \"" + c.file + "\"";
+  if (c.op == ScriptOp::Js) {
+    line += " " + c.method + "(";
+    for (std::size_t i = 0; i < c.arguments.size(); ++i) line += (i > 0 ? "," : "") + std::to_string(c.arguments[i]);
+    line += ")";
+  }
+  return line;
 }
 
 struct GoodCase {
@@ -42,6 +49,10 @@ TEST(ScriptParser, ReadsEveryCommand) {
       {"range ends", "wait 600000\nresize 9999 4096 1\nrclick 1 -32768 32767 65535",
        {"wait 1 -1 0 0 600000 \"\"", "resize 2 9999 4096 1 0 \"\"",
         "rclick 3 1 -32768 32767 65535 \"\""}},
+      {"js with and without arguments",
+       "js 0 Play\njs 1 SetZoomRect 0 -20 2147483647 -2147483648\njs 2 $a_9 1 2 3 4 5 6 7 8  \r",
+       {"js 1 0 0 0 0 \"\" Play()", "js 2 1 0 0 0 \"\" SetZoomRect(0,-20,2147483647,-2147483648)",
+        "js 3 2 0 0 0 \"\" $a_9(1,2,3,4,5,6,7,8)"}},
       {"empty script", "", {}},
   };
   for (const GoodCase& c : cases) {
@@ -87,6 +98,15 @@ TEST(ScriptParser, NamesTheBadLine) {
       {"shot 1", "line 1: missing file name; usage: shot N FILE.bmp"},
       {"shotpage   \r", "line 1: missing file name; usage: shotpage FILE.bmp"},
       {std::string("wait 1\nquit\0x", 13), "line 2: a zero byte"},
+      {"js 0", "line 1: too few arguments; usage: js N METHOD [INT ...]"},
+      {"js Play", "line 1: 'Play' is not an embed number from 0 to 9999; usage: js N METHOD [INT ...]"},
+      {"js 0 9lives", "line 1: '9lives' is not a Java method name; usage: js N METHOD [INT ...]"},
+      {"js 0 Go-To 1", "line 1: 'Go-To' is not a Java method name; usage: js N METHOD [INT ...]"},
+      {"js 0 Zoom 2147483648",
+       "line 1: '2147483648' is not a whole number from -2147483648 to 2147483647; usage: js N METHOD [INT ...]"},
+      {"js 0 Zoom fifty",
+       "line 1: 'fifty' is not a whole number from -2147483648 to 2147483647; usage: js N METHOD [INT ...]"},
+      {"js 0 M 1 2 3 4 5 6 7 8 9", "line 1: more than 8 arguments"},
   };
   for (const BadCase& c : cases) {
     std::vector<ScriptCommand> commands;
