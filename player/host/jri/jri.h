@@ -94,6 +94,12 @@ enum JriSlot : int {
 
 // What NPN_GetJavaEnv answers: the runtime's table comes first, so the
 // environment is, in memory, a pointer to that table.
+//
+// A plug-in's Java object derives from the browser's netscape/plugin/Plugin,
+// whose getPeer ()I answers the embed's instance (the NPP handle) as a
+// number: its address, the low 32 bits of it where addresses are wider.
+// The plug-in compares that number with its live instances' handles, never
+// reading through it.
 struct JRIEnv {
   const JRIEnvInterface* functions;
 };

@@ -2,6 +2,7 @@
 // exported undecorated through NPLMR32.def.
 #include <cstddef>
 
+#include "player/host/win32/java_glue.h"
 #include "player/host/win32/plugin_library.h"
 
 namespace {
@@ -48,6 +49,7 @@ extern "C" NPError WINAPI NP_Initialize(NPNetscapeFuncs* table) {
 extern "C" NPError WINAPI NP_Shutdown() {
   lmr::PluginLibrary& library = lmr::pluginLibrary();
   lmr::releaseInstances();
+  lmr::releaseJava();
   library.browserTable = nullptr;
   library.pluginTable = nullptr;
   return NPERR_NO_ERROR;

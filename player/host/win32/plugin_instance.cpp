@@ -6,6 +6,7 @@
 
 #include "player/host/embed_parameters.h"
 #include "player/host/player_stream.h"
+#include "player/host/win32/java_glue.h"
 #include "player/host/win32/player_window.h"
 #include "player/host/win32/plugin_library.h"
 #include "player/host/win32/plugin_print.h"
@@ -115,10 +116,11 @@ void fillPluginTable(NPPluginFuncs* table) {
   table->event = nullptr;
 }
 
-// The Java class comes with the script bridge; until then there is none.
+// The Java class the browser makes each embed's script object from: the
+// registered Lumora class, or none without Java.
 void fillNotifyEntries(NPPluginFuncs* table) {
   table->urlnotify = urlNotify;
-  table->javaClass = nullptr;
+  table->javaClass = javaClassEntry();
 }
 
 }  // namespace lmr

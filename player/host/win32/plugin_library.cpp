@@ -15,6 +15,12 @@ PluginLibrary& pluginLibrary() {
   return library;
 }
 
+NPNetscapeFuncs* browserTableWith(size_t offset) {
+  NPNetscapeFuncs* table = pluginLibrary().browserTable;
+  if (table == nullptr || table->size < offset + sizeof(void*)) return nullptr;
+  return table;
+}
+
 PluginInstance* findInstance(NPP instance) {
   if (instance == nullptr) return nullptr;
   for (PluginInstance* p = pluginLibrary().instances; p != nullptr; p = p->next) {

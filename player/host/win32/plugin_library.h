@@ -38,6 +38,10 @@ struct PluginLibrary {
 
 PluginLibrary& pluginLibrary();
 
+// The browser's table, when it is long enough to hold the entry at
+// `offset`; none before NP_Initialize and after NP_Shutdown.
+NPNetscapeFuncs* browserTableWith(size_t offset);
+
 // Fills the plug-in table's NPP_* entries; the entries that depend on the
 // browser's version are set by completePluginTable.
 void fillPluginTable(NPPluginFuncs* table);

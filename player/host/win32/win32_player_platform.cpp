@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "player/host/win32/device_text.h"
+#include "player/host/win32/java_glue.h"
 #include "player/host/win32/plugin_library.h"
 #include "player/host/win32/screen_resources.h"
 #include "player/render/offscreen.h"
@@ -26,14 +27,6 @@ constexpr DWORD PollWaitMillis = 5;
 HCURSOR loadCursor(int id, LPCSTR fallback) {
   HCURSOR cursor = LoadCursorA(pluginLibrary().moduleHandle, MAKEINTRESOURCEA(id));
   return cursor != nullptr ? cursor : LoadCursorA(nullptr, fallback);
-}
-
-// The browser's table, when it is long enough to hold the entry at
-// `offset`.
-NPNetscapeFuncs* browserWith(size_t offset) {
-  NPNetscapeFuncs* table = pluginLibrary().browserTable;
-  if (table == nullptr || table->size < offset + sizeof(void*)) return nullptr;
-  return table;
 }
 
 }  // namespace
@@ -113,13 +106,13 @@ void Win32PlayerPlatform::setCursor(PlayerCursor cursor) {
 }
 
 void Win32PlayerPlatform::getUrl(const char* url, const char* target) {
-  NPNetscapeFuncs* table = browserWith(offsetof(NPNetscapeFuncs, geturl));
+  NPNetscapeFuncs* table = browserTableWith(offsetof(NPNetscapeFuncs, geturl));
   if (table == nullptr || table->geturl == nullptr || url == nullptr) return;
   table->geturl(instance, url, target);
 }
 
 void Win32PlayerPlatform::showStatus(const char* text) {
-  NPNetscapeFuncs* table = browserWith(offsetof(NPNetscapeFuncs, status));
+  NPNetscapeFuncs* table = browserTableWith(offsetof(NPNetscapeFuncs, status));
   if (table == nullptr || table->status == nullptr) return;
   table->status(instance, text);
 }
@@ -129,6 +122,10 @@ void Win32PlayerPlatform::showStatus(const char* text) {
 int32_t Win32PlayerPlatform::browserMinorVersion() {
   NPNetscapeFuncs* table = pluginLibrary().browserTable;
   return table != nullptr ? static_cast<int32_t>(table->version & 0xFF) : 0;
+}
+
+void Win32PlayerPlatform::movieCommand(const char* function, const char* command, const char* target) {
+  sendMovieCommand(instance, function, command, target);
 }
 
 bool Win32PlayerPlatform::cursorPosition(int32_t& x, int32_t& y) {

@@ -1,8 +1,8 @@
 // The player's platform on Win32: the multimedia timer's clock and
 // resolution, window timers and painting on the plug-in's window, the
 // cursor, the mouse while a button is held, and requests through the
-// browser's function table. Movie commands are dropped (the default) until
-// the page can be scripted through the Java bridge.
+// browser's function table; movie commands go to the page's script
+// through the embed's Java object.
 #pragma once
 
 #include <windows.h>
@@ -31,6 +31,7 @@ struct Win32PlayerPlatform : PlayerPlatform {
   void getUrl(const char* url, const char* target) override;
   void showStatus(const char* text) override;
   int32_t browserMinorVersion() override;
+  void movieCommand(const char* function, const char* command, const char* target) override;
   bool pollMouse(int32_t& x, int32_t& y) override;
   bool cursorPosition(int32_t& x, int32_t& y) override;
   void renderDisplayList(DisplayList& list) override;

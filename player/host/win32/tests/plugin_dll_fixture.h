@@ -30,8 +30,9 @@ struct PluginDll {
   NP_InitializeFunc initialize = nullptr;
   NP_ShutdownFunc shutdown = nullptr;
 
-  bool load() {
-    module = LoadLibraryW(pluginPath().c_str());
+  // The library beside the test program, or a copy elsewhere.
+  bool load(const std::wstring& path = pluginPath()) {
+    module = LoadLibraryW(path.c_str());
     if (module == nullptr) return false;
     getEntryPoints = reinterpret_cast<NP_GetEntryPointsFunc>(
         reinterpret_cast<void*>(GetProcAddress(module, "NP_GetEntryPoints")));

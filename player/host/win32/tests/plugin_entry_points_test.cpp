@@ -102,7 +102,7 @@ TEST_F(PluginEntryPoints, TablesExchangedInEitherOrder) {
     if (c.notifyEntrySet) {
       EXPECT_NE(entry(plugin.urlnotify), Untouched);
       EXPECT_NE(entry(plugin.urlnotify), nullptr);
-      EXPECT_EQ(plugin.javaClass, nullptr) << "no Java class before the script bridge";
+      EXPECT_EQ(plugin.javaClass, nullptr) << "no Java class from a browser without Java";
     } else {
       EXPECT_EQ(entry(plugin.urlnotify), Untouched);
       EXPECT_EQ(plugin.javaClass, Untouched);

@@ -23,6 +23,27 @@ TEST(PluginExports, EntryPointsResolveByPlainName) {
   FreeLibrary(module);
 }
 
+// The Java runtime finds the glue by the names its convention gives each
+// class's functions and each native's stub.
+TEST(PluginExports, JavaGlueResolvesByPlainName) {
+  HMODULE module = LoadLibraryW(pluginPath().c_str());
+  ASSERT_NE(module, nullptr);
+  std::vector<std::string> names = {"use_Lumora",        "unuse_Lumora",
+                                    "register_Lumora",   "unregister_Lumora",
+                                    "use_netscape_plugin_Plugin", "unuse_netscape_plugin_Plugin"};
+  for (const char* native : {"IsPlaying", "Play", "StopPlay", "TotalFrames", "CurrentFrame", "GotoFrame",
+                             "PercentLoaded", "Pan", "Zoom", "SetZoomRect"}) {
+    names.push_back(std::string("Java_Lumora_") + native + "_stub");
+    names.push_back(std::string("native_Lumora_") + native);
+  }
+  ASSERT_EQ(names.size(), 26u);
+  for (const std::string& name : names) {
+    EXPECT_NE(GetProcAddress(module, name.c_str()), nullptr) << name;
+    EXPECT_EQ(GetProcAddress(module, ("_" + name).c_str()), nullptr) << name;
+  }
+  FreeLibrary(module);
+}
+
 std::vector<unsigned char> versionBlock() {
   std::wstring path = pluginPath();
   DWORD handle = 0;
