@@ -1,6 +1,8 @@
 #include "player/render/coverage_runs.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "player/engine/bitmap_image.h"
@@ -29,39 +31,9 @@ bool PaintsNothing(const FillStyle* fill) {
   return false;
 }
 
-// The slots of a run whose fills paint: each stands for one sub-line of
-// coverage.
-int32_t PaintedSlots(const CoverageRun& run) {
-  if (!run.needsSample) return run.count;
-  int32_t painted = 0;
-  for (int32_t i = 0; i < run.count; ++i) {
-    if (!PaintsNothing(run.slots[i])) ++painted;
-  }
-  return painted;
-}
+inline Rgb Scaled(const Rgb& c, int32_t k) { return Rgb{c.red * k, c.green * k, c.blue * k}; }
 
-// Splits the run at raster x (x0 < at < x1); the new run after it copies
-// slots and flags. None when no block is free.
-CoverageRun* CutRun(RasterContext& context, CoverageRun& run, int32_t at) {
-  auto* rest = context.coverageRunPool.alloc<CoverageRun>();
-  if (!rest) return nullptr;
-  *rest = run;
-  rest->x0 = at;
-  run.x1 = at;
-  run.next = rest;
-  return rest;
-}
-
-void AddSlot(CoverageRun& run, FillStyle* fill) {
-  if (run.count >= SubLines) return;  // at most one slot per sub-line
-  run.slots[run.count++] = fill;
-  if (fill != run.slots[0]) run.uniform = false;
-  if (IsComputed(fill)) run.needsSample = true;
-}
-
-Rgb Scaled(const Rgb& c, int32_t k) { return Rgb{c.red * k, c.green * k, c.blue * k}; }
-
-void Add(Rgb& sum, const Rgb& c) {
+inline void Add(Rgb& sum, const Rgb& c) {
   sum.red += c.red;
   sum.green += c.green;
   sum.blue += c.blue;
@@ -90,89 +62,9 @@ void StorePixel(RasterContext& context, int32_t x, int32_t r, int32_t g, int32_t
   WriteStoredPixel(context.row, format, x, value);
 }
 
-// The pixel whose partial coverage is being gathered across runs.
-struct PendingPixel {
-  int32_t x = -32000;  // none
-  Rgb sums;
-  int32_t coverage = 0;
-};
-
-void Flush(RasterContext& context, PendingPixel& p) {
-  if (p.coverage != 0) BlendPixel(context, p.x, p.sums, p.coverage);
-  p.coverage = 0;
-  p.sums = Rgb{};
-}
-
-void Accumulate(RasterContext& context, PendingPixel& p, int32_t x, const Rgb& sums, int32_t coverage) {
-  if (x != p.x) {
-    Flush(context, p);
-    p.x = x;
-  }
-  Add(p.sums, sums);
-  p.coverage += coverage;
-}
-
-}  // namespace
-
-void RecordRun(RasterContext& context, int32_t a, int32_t b) {
-  FillStyle* fill = context.topFill;
-  CoverageRun* run = context.runCursor;
-  if (!fill || a >= b || !run || run->x0 >= b) return;
-  // The first run that reaches past a (a run ending at a covers none of
-  // [a, b)).
-  while (run && run->x1 <= a) run = run->next;
-  if (!run) {
-    context.runCursor = nullptr;
-    return;
-  }
-  if (run->x0 < a) {
-    run = CutRun(context, *run, a);
-    if (!run) {
-      context.runCursor = nullptr;
-      return;
-    }
-  }
-  while (run && run->x0 < b) {
-    if (run->x1 > b) {
-      CoverageRun* rest = CutRun(context, *run, b);
-      AddSlot(*run, fill);
-      // Without a block the whole run takes the fill and this sub-line
-      // records nothing more.
-      context.runCursor = rest;
-      return;
-    }
-    AddSlot(*run, fill);
-    run = run->next;
-  }
-  context.runCursor = run;
-}
-
-Rgb SampleRunColour(const CoverageRun& run, int32_t x, int32_t v) {
-  Rgb sum;
-  if (run.needsSample) {
-    const FillStyle* previous = nullptr;
-    Rgb previousSample;
-    for (int32_t i = 0; i < run.count; ++i) {
-      const FillStyle* fill = run.slots[i];
-      if (!IsComputed(fill)) {
-        Add(sum, SolidColour(*fill));
-        continue;
-      }
-      if (PaintsNothing(fill)) continue;
-      if (fill != previous) {
-        previousSample = fill->type == FillBitmap ? BitmapSample(*fill, x, v) : GradientSample(*fill, x, v);
-        previous = fill;
-      }
-      Add(sum, previousSample);
-    }
-    return sum;
-  }
-  if (run.uniform) return run.count > 0 ? Scaled(SolidColour(*run.slots[0]), run.count) : sum;
-  for (int32_t i = 0; i < run.count; ++i) Add(sum, SolidColour(*run.slots[i]));
-  return sum;
-}
-
-void BlendPixel(RasterContext& context, int32_t x, const Rgb& sums, int32_t coverage) {
+// The colour of pixel x over `coverage` sixteenths, the rest white or the
+// pixel's old colour, into the current row.
+void Blend(RasterContext& context, int32_t x, const Rgb& sums, int32_t coverage) {
   const int32_t b = coverage < FullCoverage ? coverage : FullCoverage;
   int32_t channel[3];
   const int32_t sum[3] = {sums.red, sums.green, sums.blue};
@@ -187,62 +79,237 @@ void BlendPixel(RasterContext& context, int32_t x, const Rgb& sums, int32_t cove
   StorePixel(context, x, channel[0], channel[1], channel[2]);
 }
 
+// The pixel whose partial coverage is being gathered across runs: a run
+// that ends inside a pixel leaves the rest of it to the runs after it.
+struct PendingPixel {
+  int32_t x = -32000;  // none
+  Rgb sums;
+  int32_t coverage = 0;
+
+  void flush(RasterContext& context) {
+    if (coverage != 0) Blend(context, x, sums, coverage);
+    coverage = 0;
+    sums = Rgb{};
+  }
+
+  void add(RasterContext& context, int32_t at, const Rgb& c, int32_t width, int32_t painted) {
+    if (at != x) {
+      flush(context);
+      x = at;
+    }
+    sums.red += c.red * width;
+    sums.green += c.green * width;
+    sums.blue += c.blue * width;
+    coverage += width * painted;
+  }
+};
+
+// A run: raster x [x0, x1) of a pixel row between neighbouring span ends
+// (of any sub-line), with the fills of the sub-lines that have a span
+// there, in sub-line order.
+struct Run {
+  int32_t x0;
+  int32_t x1;
+  FillStyle* const* slots;
+  int32_t count;
+  bool computed;  // a slot holds a bitmap or gradient fill
+};
+
+// The sums of the run's colours at pixel (x, v), and how many slots paint.
+// A bitmap or gradient slot adds its sample at the pixel (one sample per
+// fill and pixel); one that paints nothing adds nothing and counts as
+// uncovered.
+Rgb RunColour(const Run& run, int32_t x, int32_t v, int32_t& painted) {
+  Rgb sum;
+  painted = run.count;
+  if (!run.computed) {
+    for (int32_t i = 0; i < run.count; ++i) Add(sum, SolidColour(*run.slots[i]));
+    return sum;
+  }
+  const FillStyle* previous = nullptr;
+  Rgb previousSample;
+  for (int32_t i = 0; i < run.count; ++i) {
+    const FillStyle* fill = run.slots[i];
+    if (!IsComputed(fill)) {
+      Add(sum, SolidColour(*fill));
+      continue;
+    }
+    if (PaintsNothing(fill)) {
+      --painted;
+      continue;
+    }
+    if (fill != previous) {
+      previousSample = fill->type == FillBitmap ? BitmapSample(*fill, x, v) : GradientSample(*fill, x, v);
+      previous = fill;
+    }
+    Add(sum, previousSample);
+  }
+  return sum;
+}
+
+// A run that is not solid: its partly covered end pixels gather in
+// `pending`, its whole pixels are blended one by one.
+void ResolveMixed(RasterContext& context, const Run& run, int32_t v, PendingPixel& pending) {
+  // Runs lie inside the clip, at x >= 0: shifts divide.
+  int32_t i = run.x0 >> 2;
+  const int32_t e = run.x1 >> 2;
+  const int32_t f0 = run.x0 & 3, f1 = run.x1 & 3;
+  int32_t painted;
+  Rgb c = RunColour(run, i, v, painted);
+  if (i == e) {
+    pending.add(context, i, c, f1 - f0, painted);
+    return;
+  }
+  if (f0 != 0) {
+    pending.add(context, i, c, SubLines - f0, painted);
+    ++i;
+  }
+  if (!run.computed) {
+    for (int32_t x = i; x < e; ++x) Blend(context, x, Scaled(c, SubLines), SubLines * painted);
+  } else {
+    for (int32_t x = i; x < e; ++x) {
+      const Rgb sample = RunColour(run, x, v, painted);
+      if (painted > 0) Blend(context, x, Scaled(sample, SubLines), SubLines * painted);
+    }
+  }
+  if (f1 != 0) {
+    if (run.computed) c = RunColour(run, e, v, painted);
+    pending.add(context, e, c, f1, painted);
+  }
+}
+
+// A run one fill covers on all four sub-lines, after the runs alike that
+// joined it: its whole pixels go to the fill's painter at once, its partly
+// covered end pixels gather in `pending`.
+void ResolveSolid(RasterContext& context, FillStyle& fill, int32_t x0, int32_t x1, int32_t v,
+                  PendingPixel& pending) {
+  FillStyle* const slots[SubLines] = {&fill, &fill, &fill, &fill};
+  const Run run{x0, x1, slots, SubLines, IsComputed(&fill)};
+  int32_t i = x0 >> 2;
+  const int32_t e = x1 >> 2;
+  const int32_t f0 = x0 & 3, f1 = x1 & 3;
+  int32_t painted;
+  Rgb c = RunColour(run, i, v, painted);
+  if (i == e) {
+    pending.add(context, i, c, f1 - f0, painted);
+    return;
+  }
+  if (f0 != 0) {
+    pending.add(context, i, c, SubLines - f0, painted);
+    ++i;
+  }
+  if (fill.painter) fill.painter(context, i, e, fill);
+  if (f1 != 0) {
+    if (run.computed) c = RunColour(run, e, v, painted);
+    pending.add(context, e, c, f1, painted);
+  }
+}
+
+// One sub-line's spans as the sweep passes them: the span at or after the
+// sweep's x, or none (both ends past any x).
+struct SpanCursor {
+  const CoverageSpan* at;
+  const CoverageSpan* end;
+  int32_t x0;
+  int32_t x1;
+  FillStyle* fill;
+
+  void load() {
+    if (at == end) {
+      x0 = x1 = INT32_MAX;
+      fill = nullptr;
+    } else {
+      x0 = at->x0;
+      x1 = at->x1;
+      fill = at->fill;
+    }
+  }
+};
+
+}  // namespace
+
+void BeginSubLine(RasterContext& context, int32_t y) {
+  const int32_t s = y & (SubLines - 1);
+  if (s == 0) context.spanCount = 0;
+  context.subLineStart[s] = context.spanCount;
+}
+
+bool GrowSpans(RasterContext& context) {
+  const int32_t capacity = context.spanCapacity > 0 ? 2 * context.spanCapacity : 256;
+  void* grown = std::realloc(context.spans, sizeof(CoverageSpan) * static_cast<size_t>(capacity));
+  if (!grown) return false;
+  context.spans = static_cast<CoverageSpan*>(grown);
+  context.spanCapacity = capacity;
+  return true;
+}
+
+void BlendPixel(RasterContext& context, int32_t x, const Rgb& sums, int32_t coverage) {
+  Blend(context, x, sums, coverage);
+}
+
 void ResolveRow(RasterContext& context, int32_t y) {
   const int32_t v = y / SubLines;
   SetRow(context, v);
-  CoverageRun* run = context.runs;
-  context.runs = nullptr;
-  context.runCursor = nullptr;
+  // The row's runs, left to right: the raster x between neighbouring ends
+  // of the four sub-lines' spans. Stretches without any are passed over.
+  SpanCursor lines[SubLines];
+  int32_t x = INT32_MAX;
+  for (int32_t s = 0; s < SubLines; ++s) {
+    SpanCursor& c = lines[s];
+    c.at = context.spans + context.subLineStart[s];
+    c.end = context.spans + (s + 1 < SubLines ? context.subLineStart[s + 1] : context.spanCount);
+    c.load();
+    if (c.x0 < x) x = c.x0;
+  }
   PendingPixel pending;
-  while (run) {
-    CoverageRun* next = run->next;
-    if (run->count == 0) {
-      context.coverageRunPool.freeBlock(run);
-      run = next;
+  // A run one fill covers on all sub-lines waits here: the runs after it
+  // that the same fill covers alike join it, and they paint as one.
+  FillStyle* solid = nullptr;
+  int32_t solidX0 = 0, solidX1 = 0;
+  for (;;) {
+    FillStyle* slots[SubLines];
+    int32_t count = 0, stop = INT32_MAX;
+    for (const SpanCursor& c : lines) {
+      if (c.x0 > x) {
+        if (c.x0 < stop) stop = c.x0;
+      } else {
+        slots[count++] = c.fill;
+        if (c.x1 < stop) stop = c.x1;
+      }
+    }
+    if (stop == INT32_MAX) break;
+    for (SpanCursor& c : lines) {
+      if (c.x1 == stop) {
+        ++c.at;
+        c.load();
+      }
+    }
+    const int32_t start = x;
+    x = stop;
+    if (count == 0) continue;
+    FillStyle* first = slots[0];
+    if (count == SubLines && slots[1] == first && slots[2] == first && slots[3] == first) {
+      if (first == solid && start == solidX1) {
+        solidX1 = stop;
+        continue;
+      }
+      if (solid) ResolveSolid(context, *solid, solidX0, solidX1, v, pending);
+      solid = first;
+      solidX0 = start;
+      solidX1 = stop;
       continue;
     }
-    const bool solidInterior = run->uniform && run->count == SubLines;
-    if (solidInterior) {
-      // Neighbouring runs fully covered by the same fill paint as one.
-      while (next && next->uniform && next->count == SubLines && next->slots[0] == run->slots[0]) {
-        run->x1 = next->x1;
-        CoverageRun* absorbed = next;
-        next = next->next;
-        context.coverageRunPool.freeBlock(absorbed);
-      }
+    if (solid) {
+      ResolveSolid(context, *solid, solidX0, solidX1, v, pending);
+      solid = nullptr;
     }
-    int32_t i = run->x0 / SubLines;
-    const int32_t e = run->x1 / SubLines;
-    const int32_t f0 = run->x0 & 3, f1 = run->x1 & 3;
-    // Slots of fills that paint nothing count as uncovered.
-    const int32_t painted = PaintedSlots(*run);
-    Rgb c = SampleRunColour(*run, i, v);
-    if (i == e) {
-      Accumulate(context, pending, i, Scaled(c, f1 - f0), (f1 - f0) * painted);
-    } else {
-      if (f0 != 0) {
-        Accumulate(context, pending, i, Scaled(c, SubLines - f0), (SubLines - f0) * painted);
-        ++i;
-      }
-      if (solidInterior) {
-        FillStyle& fill = *run->slots[0];
-        if (fill.painter) fill.painter(context, i, e, fill);
-      } else if (run->needsSample) {
-        for (int32_t x = i; x < e && painted > 0; ++x) {
-          BlendPixel(context, x, Scaled(SampleRunColour(*run, x, v), SubLines), SubLines * painted);
-        }
-      } else {
-        for (int32_t x = i; x < e; ++x) BlendPixel(context, x, Scaled(c, SubLines), SubLines * run->count);
-      }
-      if (f1 != 0) {
-        if (run->needsSample) c = SampleRunColour(*run, e, v);
-        Accumulate(context, pending, e, Scaled(c, f1), f1 * painted);
-      }
-    }
-    context.coverageRunPool.freeBlock(run);
-    run = next;
+    bool computed = false;
+    for (int32_t i = 0; i < count; ++i) computed = computed || IsComputed(slots[i]);
+    ResolveMixed(context, Run{start, stop, slots, count, computed}, v, pending);
   }
-  Flush(context, pending);
+  if (solid) ResolveSolid(context, *solid, solidX0, solidX1, v, pending);
+  pending.flush(context);
+  context.spanCount = 0;
 }
 
 void SetRow(RasterContext& context, int32_t v) {
@@ -252,14 +319,16 @@ void SetRow(RasterContext& context, int32_t v) {
   AdvanceErrorRows(context);
 }
 
-void FreeRuns(RasterContext& context) {
-  for (CoverageRun* run = context.runs; run;) {
-    CoverageRun* next = run->next;
-    context.coverageRunPool.freeBlock(run);
-    run = next;
-  }
-  context.runs = nullptr;
-  context.runCursor = nullptr;
+void ClearSpans(RasterContext& context) {
+  context.spanCount = 0;
+  for (int32_t& start : context.subLineStart) start = 0;
+}
+
+void FreeSpans(RasterContext& context) {
+  std::free(context.spans);
+  context.spans = nullptr;
+  context.spanCapacity = 0;
+  ClearSpans(context);
 }
 
 }  // namespace lmr

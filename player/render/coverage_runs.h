@@ -1,40 +1,47 @@
-// Anti-aliasing: every sub-line of a pixel row records which fill is on
-// top where, as runs of raster x; after the fourth sub-line the runs are
-// resolved into pixels with a coverage of 0 to 16 sixteenths.
+// Anti-aliasing: every sub-line of a pixel row records the spans of raster
+// x where each fill was on top; after the fourth sub-line the row's spans
+// are swept together into runs and resolved into pixels with a coverage of
+// 0 to 16 sixteenths.
 #pragma once
 
 #include <cstdint>
 
 #include "player/engine/records.h"
+#include "player/render/raster_context.h"
 
 namespace lmr {
 
 struct FillStyle;
-struct RasterContext;
 
 constexpr int32_t SubLines = 4;  // sub-lines (and sub-columns) per pixel
 constexpr int32_t FullCoverage = SubLines * SubLines;
 
-// One block of the context's coverage-run pool: raster x range [x0, x1)
-// and the top fill of each sub-line that painted there.
-struct CoverageRun {
-  CoverageRun* next;
+// One recorded span: raster x [x0, x1) of one sub-line, inside the clip,
+// where `fill` was on top. A sub-line's spans follow each other in x.
+struct CoverageSpan {
   int32_t x0;
   int32_t x1;
-  FillStyle* slots[SubLines];
-  int32_t count;     // slots used
-  bool needsSample;  // a slot holds a bitmap or gradient fill
-  bool uniform;      // every slot equals slot 0
+  FillStyle* fill;
 };
 
+// Starts sub-line y's spans (a new pixel row's first sub-line forgets the
+// spans of the row before).
+void BeginSubLine(RasterContext& context, int32_t y);
+// More span memory; false when it cannot be had.
+bool GrowSpans(RasterContext& context);
+
 // Records the current top fill over raster x [a, b) of the current
-// sub-line, from the run cursor on.
-void RecordRun(RasterContext& context, int32_t a, int32_t b);
-// Resolves the runs of the pixel row that sub-line y ends and frees them.
+// sub-line, cut to the clip. Without memory for it the span is lost.
+inline void RecordRun(RasterContext& context, int32_t a, int32_t b) {
+  FillStyle* fill = context.topFill;
+  if (a < context.rasterClip.xmin) a = context.rasterClip.xmin;
+  if (b > context.rasterClip.xmax) b = context.rasterClip.xmax;
+  if (!fill || a >= b) return;
+  if (context.spanCount == context.spanCapacity && !GrowSpans(context)) return;
+  context.spans[context.spanCount++] = CoverageSpan{a, b, fill};
+}
+// Resolves the spans of the pixel row that sub-line y ends.
 void ResolveRow(RasterContext& context, int32_t y);
-// Sums of the slots' colours at pixel (x, v); slots of fills that paint
-// nothing (a gradient without a ramp) add nothing and count as uncovered.
-Rgb SampleRunColour(const CoverageRun& run, int32_t x, int32_t v);
 // Writes pixel x of the current row: colour sums over `coverage`
 // sixteenths, the rest white or (once the target has content) the pixel's
 // old colour.
@@ -42,7 +49,8 @@ void BlendPixel(RasterContext& context, int32_t x, const Rgb& sums, int32_t cove
 // Makes pixel row v (0 = top) the current row.
 void SetRow(RasterContext& context, int32_t v);
 
-// Frees the context's run list, if any.
-void FreeRuns(RasterContext& context);
+// Forgets the recorded spans; FreeSpans also gives their memory back.
+void ClearSpans(RasterContext& context);
+void FreeSpans(RasterContext& context);
 
 }  // namespace lmr

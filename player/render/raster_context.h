@@ -4,7 +4,7 @@
 //
 // Call order per frame: BeginFrame, then AddEdges any number of times
 // (FlushFrame between them paints what is there so far), then PaintFrame.
-// Active edges and coverage runs exist only inside PaintFrame; the edge
+// Active edges and coverage spans exist only inside PaintFrame; the edge
 // table holds edges only between BeginFrame and PaintFrame.
 #pragma once
 
@@ -18,14 +18,13 @@ namespace lmr {
 
 struct ActiveEdge;
 struct ColorTable;
-struct CoverageRun;
+struct CoverageSpan;
 struct Edge;
 struct FillStyle;
 struct Offscreen;
 
 // Blocks per chunk of the context's pools.
 constexpr uint32_t ActiveEdgesPerChunk = 128;
-constexpr uint32_t CoverageRunsPerChunk = 128;
 constexpr uint32_t RampsPerChunk = 16;
 
 // RasterContext::ditherLevel
@@ -61,11 +60,15 @@ struct RasterContext {
   int32_t edgeTableCapacity = 0;      // kept from frame to frame
   int32_t currentLine = 0;            // raster y being converted
 
-  CoverageRun* runs = nullptr;  // with antialias only
-  CoverageRun* runCursor = nullptr;
+  // With antialias only: the current pixel row's spans, sub-line after
+  // sub-line; sub-line s's start at subLineStart[s]. The memory is kept
+  // from frame to frame and grows only when a row needs more.
+  CoverageSpan* spans = nullptr;
+  int32_t spanCount = 0;
+  int32_t spanCapacity = 0;
+  int32_t subLineStart[4] = {0, 0, 0, 0};
 
   BlockPool activeEdgePool;
-  BlockPool coverageRunPool;
   BlockPool rampPool;  // RampBytes per block
 
   // Copied from the target by BeginFrame.

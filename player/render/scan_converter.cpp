@@ -115,7 +115,7 @@ void EndScan(RasterContext& context) {
   }
   context.activeFills = nullptr;
   context.topFill = nullptr;
-  FreeRuns(context);
+  ClearSpans(context);
   FreeErrorRows(context);
 }
 
@@ -125,7 +125,6 @@ long edgeTableGrowthCount() { return edgeTableGrowths; }
 
 void InitRasterContext(RasterContext& context) {
   context.activeEdgePool.initPool(sizeof(ActiveEdge), ActiveEdgesPerChunk);
-  context.coverageRunPool.initPool(sizeof(CoverageRun), CoverageRunsPerChunk);
   context.rampPool.initPool(RampBytes, RampsPerChunk);
   InitSamplingTables();
   context.antialias = false;
@@ -142,10 +141,8 @@ void DestroyRasterContext(RasterContext& context) {
   context.edgeTableRows = 0;
   FreeErrorRows(context);
   context.activeEdges = nullptr;
-  context.runs = nullptr;
-  context.runCursor = nullptr;
+  FreeSpans(context);
   context.activeEdgePool.destroyPool();
-  context.coverageRunPool.destroyPool();
   context.rampPool.destroyPool();
 }
 
@@ -257,19 +254,7 @@ void SortActiveEdges(RasterContext& context) {
 
 void ScanLine(RasterContext& context, int32_t y) {
   if (context.antialias) {
-    if (!context.runs) {
-      auto* run = context.coverageRunPool.alloc<CoverageRun>();
-      if (run) {
-        run->next = nullptr;
-        run->x0 = context.rasterClip.xmin;
-        run->x1 = context.rasterClip.xmax;
-        run->count = 0;
-        run->uniform = true;
-        run->needsSample = false;
-        context.runs = run;
-      }
-    }
-    context.runCursor = context.runs;
+    BeginSubLine(context, y);
   } else {
     SetRow(context, y);
   }

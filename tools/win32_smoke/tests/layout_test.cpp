@@ -55,7 +55,6 @@ TEST(Win32Layout, RecordsHaveTheir32BitSizes) {
       {"DisplayObject", sizeof(DisplayObject), alignof(DisplayObject), 100, 4},
       {"Edge", sizeof(Edge), alignof(Edge), 36, 4},
       {"FillStyle", sizeof(FillStyle), alignof(FillStyle), 220, 4},
-      {"CoverageRun", sizeof(CoverageRun), alignof(CoverageRun), 36, 4},
       // 64-bit fields: 8-byte alignment even with 4-byte pointers.
       {"ActiveEdge", sizeof(ActiveEdge), alignof(ActiveEdge), 112, 8},
       {"Offscreen", sizeof(Offscreen), alignof(Offscreen), 44, 4},
