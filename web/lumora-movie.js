@@ -13,7 +13,8 @@
 // detail.target) for a movie's command, calling the page's function
 // NAME_DoLMCommand(command, target) too when the element has a name and the
 // page has that function; "load" once the whole file is in and "error"
-// when it cannot be had. Links open with window.open in their target. The
+// when it cannot be had. Links open with window.open in their target;
+// script links only with the attribute "scriptlinks" (see isScriptLink). The
 // page script methods of the plug-in are methods of the element.
 import createLumoraPlayer from './lumora-player.js';
 
@@ -29,6 +30,21 @@ function loadModule() {
 // the plug-in's own cursors; the browser's stand in should one not load.
 const cursorFile = (name) => `url("${new URL(name, import.meta.url).href}")`;
 const Cursors = ['', `${cursorFile('pointing_hand.cur')}, pointer`, `${cursorFile('open_hand.cur')}, move`];
+
+// A link whose scheme runs its text as script (javascript:, and the data:
+// and vbscript: forms of the same) would run the movie's words as the
+// page's own code. A movie file can come from anyone, so such links are
+// dropped unless the page allows them with the attribute "scriptlinks".
+// The scheme is read as the browser reads it, so "Java\tScript:" counts.
+function isScriptLink(url) {
+  let scheme;
+  try {
+    scheme = new URL(url, document.baseURI).protocol;
+  } catch {
+    return false;  // window.open would not open it either
+  }
+  return scheme === 'javascript:' || scheme === 'data:' || scheme === 'vbscript:';
+}
 
 // What a press holds (web_player.h).
 const PressNone = 0;
@@ -99,7 +115,10 @@ class LumoraMovie extends HTMLElement {
         this._context.fillRect(xmin, ymin, xmax - xmin, ymax - ymin);
       },
       setCursor: (cursor) => { this._canvas.style.cursor = Cursors[cursor] ?? ''; },
-      getUrl: (url, target) => { window.open(url, target || '_self'); },
+      getUrl: (url, target) => {
+        if (isScriptLink(url) && !this.hasAttribute('scriptlinks')) return;
+        window.open(url, target || '_self');
+      },
       showStatus: (text) => this._showStatus(text),
       movieCommand: (fn, command, target) => this._movieCommand(fn, command, target),
     };

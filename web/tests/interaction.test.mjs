@@ -115,6 +115,26 @@ describe('buttons', () => {
     }
   });
 
+  test('links that would run script in the page open only where the page allows them', async () => {
+    compileFixture(world, 'script_links');
+    const links = [['javascript:window.ran = 1', '_self'], ['Java\tScript:window.ran = 2', '_self'],
+      ['data:text/html,<p>hi</p>', '_blank']];
+    for (const [attrs, opened] of [['', []], ['scriptlinks', links]]) {
+      const page = await openPage(world, 'script_links',
+        `<lumora-movie src="/t/script_links.lmr" width=300 height=100 ${attrs}></lumora-movie>`, { init: recorder });
+      await waitLoaded(page);
+      for (const x of [50, 150, 250]) {
+        const on = await pagePoint(page, x, 50);
+        await page.mouse.click(on.x, on.y);
+      }
+      await settle(page);
+      assert.deepEqual(await recorded(page, 'opened'), opened, attrs);
+      // The status line still shows where a link leads.
+      assert.equal(await page.locator('lumora-movie').getAttribute('status'), 'data:text/html,<p>hi</p>', attrs);
+      await page.close();
+    }
+  });
+
   test("the switch's button moves the movie to its other frame", async () => {
     const page = await openPage(world, 'switch', '<lumora-movie src="/samples/switch.lmr" width=550 height=400 quality=high></lumora-movie>');
     await waitLoaded(page);
