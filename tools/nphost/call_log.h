@@ -22,9 +22,24 @@
 //   NPN_UserAgent EMBED                                -> the "AGENT" string
 //   NPN_MemAlloc SIZE                                  -> ok or null
 //   NPN_MemFree ok|null                                (nothing returned)
-//   NPN_GetJavaEnv, NPN_GetJavaPeer EMBED              -> null (no Java)
+//   NPN_GetJavaEnv                                     -> env or null (Java off)
+//   NPN_GetJavaPeer EMBED                              -> peer or null
 //   NPN_GetValue EMBED VARIABLE, NPN_SetValue EMBED VARIABLE -> error code
-// and the other browser entries likewise. A popup menu that a script's
+// and the other browser entries likewise. The Java runtime's entries are
+// logged as JRI_ calls, objects shown as a class's quoted name, a peer's
+// embed number or a string's quoted text:
+//   JRI_FindClass "NAME"                               -> class or null
+//   JRI_GetMethodID "CLASS" "NAME" "DESCRIPTOR"        -> identifier (-1: none)
+//   JRI_RegisterNatives "CLASS" "NAME(DESCRIPTOR)" ... (nothing returned)
+//   JRI_CallMethodInt EMBED "getPeer"                  -> instance EMBED
+//   JRI_CallMethod EMBED "METHOD" ARG ...              (-> the result, if any)
+// and the others likewise; JRI_Native EMBED "NAME(DESCRIPTOR)" ARG ... is
+// a native the runtime called through the plug-in's stub (-> its result).
+// A script's js command is logged with what the method answered, or why it
+// could not be called (no peer, no such method, unlinked):
+//   js EMBED "METHOD" ARG ...                          (-> result)
+// and a page function a Java object calls (Lumora's LMCommand) as
+//   js "FUNCTION" "ARG" "ARG" A popup menu that a script's
 // right click opened is logged as it stands, one argument per item:
 //   PopupMenu EMBED ID "TEXT" [greyed] [checked] ... | separator | submenu "TEXT"
 #pragma once

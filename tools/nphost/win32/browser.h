@@ -25,6 +25,7 @@ struct HostInstance {
   bool created = false;
   int sourceStream = 0;               // the src stream's id; 0 when it was refused
   NPPluginFuncs* table = nullptr;     // the plug-in's entry points
+  jref peer = nullptr;                // the embed's Java object; outlives the instance
 };
 
 struct Browser {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "tools/nphost/win32/browser.h"
+#include "tools/nphost/win32/java_runtime.h"
 
 namespace lmr {
 
@@ -97,15 +98,21 @@ void reloadPlugins(NPBool reloadPages) {
   log(callLine("NPN_ReloadPlugins", {number(reloadPages)}));
 }
 
-// Java is off in this browser.
+// The session's Java (java_runtime.h), none while it is off.
 JRIEnv* getJavaEnv() {
-  log(callLine("NPN_GetJavaEnv", {}, "null"));
-  return nullptr;
+  JRIEnv* env = javaEnvironment();
+  log(callLine("NPN_GetJavaEnv", {}, env != nullptr ? "env" : "null"));
+  return env;
 }
 
+// The embed's Java object, made when its instance was.
 jref getJavaPeer(NPP instance) {
-  log(callLine("NPN_GetJavaPeer", {instanceName(instance)}, "null"));
-  return nullptr;
+  jref peer = nullptr;
+  for (const auto& hosted : browser().instances) {
+    if (&hosted->npp == instance) peer = hosted->peer;
+  }
+  log(callLine("NPN_GetJavaPeer", {instanceName(instance)}, peer != nullptr ? "peer" : "null"));
+  return peer;
 }
 
 NPError getUrlNotify(NPP instance, const char* url, const char* target, void*) {

@@ -13,6 +13,7 @@
 #include "tools/nphost/script_parser.h"
 #include "tools/nphost/win32/browser.h"
 #include "tools/nphost/win32/instance_calls.h"
+#include "tools/nphost/win32/java_runtime.h"
 #include "tools/nphost/win32/plugin_finder.h"
 #include "tools/nphost/win32/script_runner.h"
 #include "tools/nphost/win32/stream_delivery.h"
@@ -173,6 +174,8 @@ bool createInstance(LoadedPlugin& plugin, HostInstance& hosted, int top) {
   log(callLine("NPP_New", arguments, std::to_string(result)));
   if (result != NPERR_NO_ERROR) return true;  // a browser shows a broken embed and goes on
   hosted.created = true;
+  // The page's handle on the embed, of the class the plug-in named.
+  hosted.peer = makePeer(plugin.table.javaClass, &hosted.npp, hosted.number);
   const int width = sizeAttribute(hosted.embed, "width");
   const int height = sizeAttribute(hosted.embed, "height");
   hosted.window = CreateWindowA("nphostEmbed", "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, top,
@@ -245,6 +248,7 @@ int runPage(const HostOptions& options) {
   }
   const std::string pluginsDir = options.pluginsDir.empty() ? programFolder() : options.pluginsDir;
   const std::vector<PluginFile> plugins = findPlugins(pluginsDir);
+  startJava(options.java, pluginsDir);
   const std::string pageFolder = folderOf(options.page);
 
   // Every embed's plug-in and file first: a page that cannot be loaded

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "tools/nphost/win32/instance_calls.h"
+#include "tools/nphost/win32/java_runtime.h"
 #include "tools/nphost/win32/mouse_input.h"
 #include "tools/nphost/win32/screen_capture.h"
 #include "tools/nphost/win32/stream_delivery.h"
@@ -156,6 +157,12 @@ bool runCommand(const ScriptCommand& command) {
       return saveClientArea(browser().pageWindow, command.file) ||
              failAt(command, "cannot save the page to " + command.file);
     case ScriptOp::Quit: return true;
+    case ScriptOp::Js: {
+      // The page may hold an embed's Java object after the embed is gone.
+      const HostInstance& hosted = *browser().instances[static_cast<std::size_t>(command.embed)];
+      callFromScript(hosted.peer, hosted.number, command.method, command.arguments);
+      return true;
+    }
     default: break;
   }
   HostInstance* hosted = liveInstance(command);

@@ -184,11 +184,11 @@ TEST_F(NphostRun, LogsEveryCallInOrder) {
   for (const char* line : {"NPP_Destroy 0 -> 0", "NPP_Destroy 1 -> 0", "NP_Shutdown -> 0"}) {
     expected.push_back(line);
   }
-  // What the plug-in asks of the browser (its status texts) is its own
-  // business; this is the browser's order of calls.
+  // What the plug-in asks of the browser and its Java (status texts, its
+  // class) is its own business; this is the browser's order of calls.
   std::vector<std::string> browserCalls;
   for (const std::string& line : readLines(logPath)) {
-    if (line.compare(0, 4, "NPN_") != 0) browserCalls.push_back(line);
+    if (line.compare(0, 4, "NPN_") != 0 && line.compare(0, 4, "JRI_") != 0) browserCalls.push_back(line);
   }
   EXPECT_EQ(browserCalls, expected);
 }
