@@ -20,18 +20,11 @@ using hosttest::Bytes;
 using hosttest::compileMovie;
 using hosttest::Picture;
 
-constexpr uint32_t Red = 0xFF0000;
-constexpr uint32_t Green = 0x00FF00;
-constexpr uint32_t Blue = 0x0000FF;
-constexpr uint32_t Yellow = 0xFFFF00;
-
-// A solid rectangle shape of one colour.
-std::string rectShape(int id, const char* colour, int x0, int y0, int x1, int y1) {
-  const auto px = [](int v) { return std::to_string(v) + "px"; };
-  return "shape " + std::to_string(id) + " { fill solid " + colour + "; moveto " + px(x0) + " " + px(y0) +
-         " fill0 1; lineto " + px(x1) + " " + px(y0) + "; lineto " + px(x1) + " " + px(y1) + "; lineto " +
-         px(x0) + " " + px(y1) + "; close }\n";
-}
+using hosttest::Blue;
+using hosttest::Green;
+using hosttest::rectShape;
+using hosttest::Red;
+using hosttest::Yellow;
 
 // Three frames of 60 x 40 pixels, red, green and blue, at 20 frames a
 // second; each frame's actions ask for the link "frameN", so the log

@@ -19,17 +19,11 @@ using hosttest::Bytes;
 using hosttest::compileMovie;
 using hosttest::Picture;
 
-constexpr uint32_t Red = 0xFF0000;
-constexpr uint32_t Green = 0x00FF00;
-constexpr uint32_t Blue = 0x0000FF;
-constexpr uint32_t Yellow = 0xFFFF00;
-
-std::string rectShape(int id, const char* colour, int x0, int y0, int x1, int y1) {
-  const auto px = [](int v) { return std::to_string(v) + "px"; };
-  return "shape " + std::to_string(id) + " { fill solid " + colour + "; moveto " + px(x0) + " " + px(y0) +
-         " fill0 1; lineto " + px(x1) + " " + px(y0) + "; lineto " + px(x1) + " " + px(y1) + "; lineto " +
-         px(x0) + " " + px(y1) + "; close }\n";
-}
+using hosttest::Blue;
+using hosttest::Green;
+using hosttest::rectShape;
+using hosttest::Red;
+using hosttest::Yellow;
 
 // Four frames of 60 x 40 pixels, red, green, blue and yellow, at 10 frames
 // a second; frame 3 sends the page the command "play" for "now".
@@ -72,6 +66,14 @@ class ScriptedPage : public hosttest::NphostFolder {
   // The scratch folder as --plugins takes it: without its closing
   // backslash, which would quote the command line's closing quote.
   std::string pluginsFolder() const { return folder.substr(0, folder.size() - 1); }
+  // A copy of the library in the scratch folder, so the class it writes
+  // beside itself is written there and removed with it.
+  bool copyLibrary() {
+    files.push_back("NPLMR32.dll");
+    files.push_back("Lumora.class");
+    return CopyFileA((hosttest::programFolder() + "NPLMR32.dll").c_str(), (folder + "NPLMR32.dll").c_str(),
+                     FALSE);
+  }
 };
 
 // One page of three embeds: a playing movie of four frames, a still of
@@ -162,10 +164,7 @@ TEST_F(ScriptedPage, ScriptsDriveThePlayerAndMovieCommandsReachThePage) {
 // once and writes nothing. Shutdown unbinds the natives and gives back
 // both classes.
 TEST_F(ScriptedPage, TheFirstStartWritesTheClassAndTheNextFindsIt) {
-  const std::string library = folder + "NPLMR32.dll";
-  ASSERT_TRUE(CopyFileA((hosttest::programFolder() + "NPLMR32.dll").c_str(), library.c_str(), FALSE));
-  files.push_back("NPLMR32.dll");
-  files.push_back("Lumora.class");
+  ASSERT_TRUE(copyLibrary());
   save("movie.lmr", fourFrameMovie());
   const std::string page = "<embed src=movie.lmr width=60 height=40 play=false>";
   const std::string classFile = folder + "Lumora.class";
@@ -202,10 +201,7 @@ TEST_F(ScriptedPage, TheFirstStartWritesTheClassAndTheNextFindsIt) {
 // finds no class: nothing is registered, the page has no object to call
 // and the movie's commands go nowhere.
 TEST_F(ScriptedPage, WithoutAScriptableBrowserNothingIsRegisteredAndCommandsAreDropped) {
-  const std::string library = folder + "NPLMR32.dll";
-  ASSERT_TRUE(CopyFileA((hosttest::programFolder() + "NPLMR32.dll").c_str(), library.c_str(), FALSE));
-  files.push_back("NPLMR32.dll");
-  files.push_back("Lumora.class");
+  ASSERT_TRUE(copyLibrary());
   save("movie.lmr", fourFrameMovie());
   const std::vector<std::string> browsers[] = {{"--minor", "8"}, {"--java", "off"}, {"--java", "empty"}};
   for (std::vector<std::string> options : browsers) {

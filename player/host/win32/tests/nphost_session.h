@@ -66,6 +66,20 @@ inline Bytes compileMovie(const std::string& text, const std::string& folder = "
   return compiler.compileAll(lmrc::parseStatements(text));
 }
 
+// Colours as Picture holds them.
+constexpr uint32_t Red = 0xFF0000;
+constexpr uint32_t Green = 0x00FF00;
+constexpr uint32_t Blue = 0x0000FF;
+constexpr uint32_t Yellow = 0xFFFF00;
+
+// Movie source of a solid rectangle shape of one colour, in pixels.
+inline std::string rectShape(int id, const char* colour, int x0, int y0, int x1, int y1) {
+  const auto px = [](int v) { return std::to_string(v) + "px"; };
+  return "shape " + std::to_string(id) + " { fill solid " + colour + "; moveto " + px(x0) + " " + px(y0) +
+         " fill0 1; lineto " + px(x1) + " " + px(y0) + "; lineto " + px(x1) + " " + px(y1) + "; lineto " +
+         px(x0) + " " + px(y1) + "; close }\n";
+}
+
 // A sample movie compiled from its source.
 inline Bytes compileSample(const char* name) {
   const std::string folder = std::string(LMR_SOURCE_DIR) + "/samples";
