@@ -205,33 +205,27 @@ void ResolveSolid(RasterContext& context, FillStyle& fill, int32_t x0, int32_t x
   }
 }
 
-// One sub-line's spans as the sweep passes them: the span at or after the
-// sweep's x, or none (both ends past any x).
-struct SpanCursor {
-  const CoverageSpan* at;
-  const CoverageSpan* end;
-  int32_t x0;
-  int32_t x1;
-  FillStyle* fill;
-
-  void load() {
-    if (at == end) {
-      x0 = x1 = INT32_MAX;
-      fill = nullptr;
-    } else {
-      x0 = at->x0;
-      x1 = at->x1;
-      fill = at->fill;
-    }
-  }
-};
-
 }  // namespace
 
 void BeginSubLine(RasterContext& context, int32_t y) {
   const int32_t s = y & (SubLines - 1);
-  if (s == 0) context.spanCount = 0;
+  if (s == 0) {
+    context.spanCount = 0;
+    context.spansLost = context.spanCapacity == 0 && !GrowSpans(context);
+  } else {
+    EndSubLine(context);
+  }
   context.subLineStart[s] = context.spanCount;
+}
+
+void EndSubLine(RasterContext& context) {
+  // RecordRun keeps a place free, so the end mark only needs more memory
+  // after a sub-line that recorded nothing.
+  if (context.spanCount == context.spanCapacity && !GrowSpans(context)) {
+    context.spansLost = true;
+    return;
+  }
+  context.spans[context.spanCount++] = CoverageSpan{INT32_MAX, INT32_MAX, nullptr};
 }
 
 bool GrowSpans(RasterContext& context) {
@@ -250,16 +244,21 @@ void BlendPixel(RasterContext& context, int32_t x, const Rgb& sums, int32_t cove
 void ResolveRow(RasterContext& context, int32_t y) {
   const int32_t v = y / SubLines;
   SetRow(context, v);
+  EndSubLine(context);
+  if (context.spansLost) {
+    context.spanCount = 0;  // no memory for them: the row is not drawn
+    return;
+  }
   // The row's runs, left to right: the raster x between neighbouring ends
   // of the four sub-lines' spans. Stretches without any are passed over.
-  SpanCursor lines[SubLines];
+  // Each sub-line's spans end with an end mark at INT32_MAX, so the sweep
+  // needs no tests for their end, and its steps are chosen without
+  // branches: which sub-lines a run covers follows no pattern.
+  const CoverageSpan* at[SubLines];
   int32_t x = INT32_MAX;
   for (int32_t s = 0; s < SubLines; ++s) {
-    SpanCursor& c = lines[s];
-    c.at = context.spans + context.subLineStart[s];
-    c.end = context.spans + (s + 1 < SubLines ? context.subLineStart[s + 1] : context.spanCount);
-    c.load();
-    if (c.x0 < x) x = c.x0;
+    at[s] = context.spans + context.subLineStart[s];
+    if (at[s]->x0 < x) x = at[s]->x0;
   }
   PendingPixel pending;
   // A run one fill covers on all sub-lines waits here: the runs after it
@@ -269,21 +268,15 @@ void ResolveRow(RasterContext& context, int32_t y) {
   for (;;) {
     FillStyle* slots[SubLines];
     int32_t count = 0, stop = INT32_MAX;
-    for (const SpanCursor& c : lines) {
-      if (c.x0 > x) {
-        if (c.x0 < stop) stop = c.x0;
-      } else {
-        slots[count++] = c.fill;
-        if (c.x1 < stop) stop = c.x1;
-      }
+    for (const CoverageSpan* span : at) {
+      const bool covers = span->x0 <= x;
+      slots[count] = span->fill;
+      count += covers ? 1 : 0;
+      const int32_t end = covers ? span->x1 : span->x0;
+      stop = end < stop ? end : stop;
     }
     if (stop == INT32_MAX) break;
-    for (SpanCursor& c : lines) {
-      if (c.x1 == stop) {
-        ++c.at;
-        c.load();
-      }
-    }
+    for (const CoverageSpan*& span : at) span += span->x1 == stop ? 1 : 0;
     const int32_t start = x;
     x = stop;
     if (count == 0) continue;
@@ -321,6 +314,7 @@ void SetRow(RasterContext& context, int32_t v) {
 
 void ClearSpans(RasterContext& context) {
   context.spanCount = 0;
+  context.spansLost = false;
   for (int32_t& start : context.subLineStart) start = 0;
 }
 

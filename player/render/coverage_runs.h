@@ -25,19 +25,22 @@ struct CoverageSpan {
 };
 
 // Starts sub-line y's spans (a new pixel row's first sub-line forgets the
-// spans of the row before).
+// spans of the row before), ending the sub-line before.
 void BeginSubLine(RasterContext& context, int32_t y);
+// Ends the current sub-line's spans with an end mark.
+void EndSubLine(RasterContext& context);
 // More span memory; false when it cannot be had.
 bool GrowSpans(RasterContext& context);
 
 // Records the current top fill over raster x [a, b) of the current
-// sub-line, cut to the clip. Without memory for it the span is lost.
+// sub-line, cut to the clip. A place stays free for the end mark; without
+// memory the span is lost.
 inline void RecordRun(RasterContext& context, int32_t a, int32_t b) {
   FillStyle* fill = context.topFill;
   if (a < context.rasterClip.xmin) a = context.rasterClip.xmin;
   if (b > context.rasterClip.xmax) b = context.rasterClip.xmax;
   if (!fill || a >= b) return;
-  if (context.spanCount == context.spanCapacity && !GrowSpans(context)) return;
+  if (context.spanCount + 1 >= context.spanCapacity && !GrowSpans(context)) return;
   context.spans[context.spanCount++] = CoverageSpan{a, b, fill};
 }
 // Resolves the spans of the pixel row that sub-line y ends.

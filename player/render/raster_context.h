@@ -61,12 +61,15 @@ struct RasterContext {
   int32_t currentLine = 0;            // raster y being converted
 
   // With antialias only: the current pixel row's spans, sub-line after
-  // sub-line; sub-line s's start at subLineStart[s]. The memory is kept
-  // from frame to frame and grows only when a row needs more.
+  // sub-line, each sub-line's ending with an end mark; sub-line s's start
+  // at subLineStart[s]. The memory is kept from frame to frame and grows
+  // only when a row needs more. spansLost: a sub-line's end mark found no
+  // memory, and the row is not drawn.
   CoverageSpan* spans = nullptr;
   int32_t spanCount = 0;
   int32_t spanCapacity = 0;
   int32_t subLineStart[4] = {0, 0, 0, 0};
+  bool spansLost = false;
 
   BlockPool activeEdgePool;
   BlockPool rampPool;  // RampBytes per block
