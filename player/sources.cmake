@@ -12,3 +12,8 @@ if(WIN32)
 else()
   list(APPEND LMR_CORE_SOURCES ${CMAKE_CURRENT_LIST_DIR}/platform/platform_native.cpp)
 endif()
+# The portable player (player/host without its system frames, which sit in
+# subfolders): its record, stream, clock, view, mouse, menu and script
+# natives. The movie stage is the core's. Sets LMR_PLAYER_SOURCES.
+file(GLOB LMR_PLAYER_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/host/*.cpp)
+list(REMOVE_ITEM LMR_PLAYER_SOURCES ${CMAKE_CURRENT_LIST_DIR}/host/movie_stage.cpp)
