@@ -22,6 +22,9 @@ TEST(PrintSize, HalvesBothSidesUntilTheBitmapIsSmallEnough) {
       {1, 1, false, 1, 1},
       {65535, 65535, false, 511, 511},  // no 32-bit wrap lets a huge area through
       {0x7FFFFFFF, 1, false, 0, 0},     // halving leaves no rows: nothing to print
+      // The largest area's byte count does not overflow 64 bits.
+      {0x7FFFFFFF, 0x7FFFFFFF, false, 511, 511},
+      {0x7FFFFFFF, 0x7FFFFFFF, true, 2047, 2047},
       {0, 2000, false, 0, 0},
       {3000, -5, false, 0, 0},
   };
