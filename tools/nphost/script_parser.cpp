@@ -24,6 +24,7 @@ const Syntax Syntaxes[] = {
     {"down", ScriptOp::Down, "nxy", "down N X Y"},
     {"up", ScriptOp::Up, "nxy", "up N X Y"},
     {"click", ScriptOp::Click, "nxy", "click N X Y"},
+    {"hold", ScriptOp::Hold, "nxymf", "hold N X Y MS FILE.bmp"},
     {"rclick", ScriptOp::RClick, "nxyc", "rclick N X Y CHOICE"},
     {"shot", ScriptOp::Shot, "nf", "shot N FILE.bmp"},
     {"shotpage", ScriptOp::ShotPage, "f", "shotpage FILE.bmp"},

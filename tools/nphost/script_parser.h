@@ -4,6 +4,8 @@
 //   wait MS              run the message loop for MS milliseconds
 //   loaded N             run it until embed N's stream is whole
 //   move|down|up|click N X Y   mouse input at client point X, Y of embed N
+//   hold N X Y MS FILE   press at X, Y of embed N, hold MS milliseconds, save
+//                        the embed's client area as shown then, release
 //   rclick N X Y CHOICE  right click, then pick menu command CHOICE (0: none)
 //   shot N FILE          embed N's client area as a 24-bit BMP
 //   shotpage FILE        the page window's client area as a 24-bit BMP
@@ -29,6 +31,7 @@ enum class ScriptOp {
   Down,
   Up,
   Click,
+  Hold,
   RClick,
   Shot,
   ShotPage,
@@ -50,7 +53,7 @@ struct ScriptCommand {
   int embed = NoEmbed;  // 0, 1, ... in page order
   int x = 0;          // client point, or width for print and resize
   int y = 0;          // client point, or height for print and resize
-  int value = 0;      // milliseconds for wait, the menu command for rclick
+  int value = 0;      // milliseconds for wait and hold, the menu command for rclick
   std::string file;
   std::string method;           // js: the Java method's name
   std::vector<int> arguments;   // js: its arguments

@@ -33,13 +33,13 @@ TEST(ScriptParser, ReadsEveryCommand) {
       {"every command once",
        "wait 250\nloaded 0\nmove 1 5 6\ndown 0 -3 4\nup 2 0 0\nclick 1 10 20\n"
        "rclick 0 7 8 0\nshot 1 a.bmp\nshotpage p.bmp\nprint 2 320 240 pr.bmp\n"
-       "resize 0 300 200\nnowindow 1\nstream 0 b.lmr\ndestroy 2\nquit",
+       "resize 0 300 200\nnowindow 1\nstream 0 b.lmr\ndestroy 2\nhold 1 5 6 300 h d.bmp\nquit",
        {"wait 1 -1 0 0 250 \"\"", "loaded 2 0 0 0 0 \"\"", "move 3 1 5 6 0 \"\"",
         "down 4 0 -3 4 0 \"\"", "up 5 2 0 0 0 \"\"", "click 6 1 10 20 0 \"\"",
         "rclick 7 0 7 8 0 \"\"", "shot 8 1 0 0 0 \"a.bmp\"", "shotpage 9 -1 0 0 0 \"p.bmp\"",
         "print 10 2 320 240 0 \"pr.bmp\"", "resize 11 0 300 200 0 \"\"",
         "nowindow 12 1 0 0 0 \"\"", "stream 13 0 0 0 0 \"b.lmr\"", "destroy 14 2 0 0 0 \"\"",
-        "quit 15 -1 0 0 0 \"\""}},
+        "hold 15 1 5 6 300 \"h d.bmp\"", "quit 16 -1 0 0 0 \"\""}},
       {"comments, blank lines, tabs and CR LF keep line numbers",
        "# a script\r\n\r\n  \t wait\t0  \r\n   # indented comment\n\tquit\r\n",
        {"wait 3 -1 0 0 0 \"\"", "quit 5 -1 0 0 0 \"\""}},

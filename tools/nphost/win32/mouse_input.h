@@ -15,6 +15,14 @@ enum class MouseAction { Move, Down, Up, Click };
 // Answers false when the input could not be injected.
 bool injectMouse(MouseAction action, POINT screen);
 
+// Presses the left button at the screen point and holds it `millis` ms
+// while the browser thread pumps (a plug-in's loop that polls the mouse
+// sees it held), saves `window`'s client area as shown at the end of the
+// hold, then releases. False with a message when the input could not be
+// injected or the shot not saved.
+bool injectHoldAndShot(POINT screen, DWORD millis, HWND window, const std::string& file,
+                       std::string& error);
+
 // Releases the left button when a script pressed it and never let go, so
 // no held button outlives the run (the window system's state is shared).
 void releaseHeldButton();

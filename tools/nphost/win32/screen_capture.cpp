@@ -74,4 +74,16 @@ bool saveClientArea(HWND window, const std::string& path) {
   return saved;
 }
 
+bool saveClientAreaAsShown(HWND window, const std::string& path) {
+  RECT client{};
+  if (window == nullptr || !GetClientRect(window, &client)) return false;
+  POINT origin{0, 0};
+  if (!ClientToScreen(window, &origin)) return false;
+  HDC screen = GetDC(nullptr);
+  if (screen == nullptr) return false;
+  const bool saved = saveDcArea(screen, origin.x, origin.y, client.right, client.bottom, path);
+  ReleaseDC(nullptr, screen);
+  return saved;
+}
+
 }  // namespace lmr

@@ -14,6 +14,11 @@ bool saveDcArea(HDC source, int x, int y, int width, int height, const std::stri
 // A window's whole client area, as shown on screen.
 bool saveClientArea(HWND window, const std::string& path);
 
+// The same, as the screen shows it this moment, from any thread: nothing
+// is asked of the window's own thread, which may be busy in a loop of its
+// own (a plug-in polling a held mouse button).
+bool saveClientAreaAsShown(HWND window, const std::string& path);
+
 // A top-down 24-bit DIB section selected into a memory DC, white at first.
 struct DibCanvas {
   HDC dc = nullptr;

@@ -128,6 +128,14 @@ bool mouse(const ScriptCommand& command, HostInstance& hosted) {
   return injectMouse(action, point) || failAt(command, "cannot inject mouse input");
 }
 
+bool holdAndShoot(const ScriptCommand& command, HostInstance& hosted) {
+  POINT point{command.x, command.y};
+  ClientToScreen(hosted.window, &point);
+  std::string error;
+  return injectHoldAndShot(point, static_cast<DWORD>(command.value), hosted.window, command.file, error) ||
+         failAt(command, error);
+}
+
 bool rightClick(const ScriptCommand& command, HostInstance& hosted) {
   POINT point{command.x, command.y};
   ClientToScreen(hosted.window, &point);
@@ -182,6 +190,7 @@ bool runCommand(const ScriptCommand& command) {
     case ScriptOp::Down:
     case ScriptOp::Up:
     case ScriptOp::Click: return mouse(command, *hosted);
+    case ScriptOp::Hold: return holdAndShoot(command, *hosted);
     case ScriptOp::RClick: return rightClick(command, *hosted);
     default: return true;
   }

@@ -116,21 +116,24 @@ TEST_F(PlayerInPage, PlaysToItsEndOrLoops) {
   for (size_t i = 0; i < links.size(); ++i) EXPECT_EQ(links[i], "frame" + std::to_string(i % 3)) << i;
 }
 
-// Hovering shows the link on the status line and the hovered look; a
-// click shows the pressed look, opens the link once and hovers again;
-// once the mouse has left the window the watch timer drops the highlight.
+// Hovering shows the link on the status line and the hovered look; held
+// down the button shows its pressed look; a click opens the link once and
+// hovers again; once the mouse has left the window the watch timer drops
+// the highlight.
 TEST_F(PlayerInPage, AButtonShowsItsLinkAndOpensItWhenClicked) {
   const std::string url = "http://www.lumora.example/next.html";
   save("movie.lmr", buttonMovie(url));
   ASSERT_EQ(run("<embed src=movie.lmr width=100 height=100 play=false>",
                 "loaded 0\nwait 100\nshot 0 @idle.bmp\nmove 0 50 50\nwait 100\nshot 0 @hover.bmp\n"
-                "click 0 50 50\nwait 100\nshot 0 @clicked.bmp\nmove 0 300 300\nwait 600\nshot 0 @left.bmp\n"),
+                "hold 0 50 50 200 @held.bmp\nwait 100\nshot 0 @clicked.bmp\nmove 0 300 300\nwait 600\n"
+                "shot 0 @left.bmp\n"),
             0);
   const std::vector<std::string> calls = log();
   EXPECT_GE(countLines(calls, "NPN_Status 0 \"" + url + "\""), 1);
   EXPECT_EQ(countLines(calls, "NPN_GetURL 0 \"" + url + "\" \"_blank\" -> 0"), 1);
   EXPECT_EQ(picture("idle.bmp").at(50, 50), Red);
   EXPECT_EQ(picture("hover.bmp").at(50, 50), Green);
+  EXPECT_EQ(picture("held.bmp").at(50, 50), Blue);
   EXPECT_EQ(picture("clicked.bmp").at(50, 50), Green);
   EXPECT_EQ(picture("left.bmp").at(50, 50), Red);
   // Outside the button the background shows.
