@@ -58,11 +58,11 @@ void redraw(Player& player) {
   // Unchanged views are kept by the list, so this costs nothing per block.
   applyPlayerView(player, width, height);
   player.platform.renderDisplayList(stage.list);
-  const Rect window{0, width, 0, height};
-  const Rect pending = stage.list.pendingScreenArea;
+  const Rect shown = rectIntersect(stage.list.pendingScreenArea, Rect{0, width, 0, height});
   rectSetEmpty(stage.list.pendingScreenArea);
-  if (rectsOverlap(pending, window)) {
-    player.platform.copyToWindow(stage.offscreen, rectIntersect(pending, window));
+  // An area that only touches the window's edge has none of its pixels.
+  if (!rectIsEmpty(shown) && shown.xmin < shown.xmax && shown.ymin < shown.ymax) {
+    player.platform.copyToWindow(stage.offscreen, shown);
   }
 }
 

@@ -79,6 +79,45 @@ TEST(Player, TeardownFreesEverythingItOwns) {
   EXPECT_EQ(platform.calls.back(), "end 10");
 }
 
+// What was rendered reaches the window where it has pixels of it: an area
+// that only touches an edge from outside (as a changed area widened by its
+// margin does) copies nothing, not an area of no height or width.
+TEST(Player, RedrawCopiesOnlyTheWindowsPixelsOfWhatWasRendered) {
+  struct Case {
+    Rect pending;
+    bool copied;
+    Rect copy;
+  };
+  const Case cases[] = {
+      {Rect{0, 2, -5, 0}, false, Rect{}},     // above, touching the top
+      {Rect{-5, 0, 0, 10}, false, Rect{}},    // left, touching
+      {Rect{0, 10, 48, 60}, false, Rect{}},   // below, touching the bottom
+      {Rect{64, 70, 0, 10}, false, Rect{}},   // right, touching
+      {Rect{80, 90, 60, 70}, false, Rect{}},  // apart
+      {Rect{-5, 10, -5, 1}, true, Rect{0, 10, 0, 1}},
+      {Rect{60, 70, 40, 50}, true, Rect{60, 64, 40, 48}},
+  };
+  FakePlatform platform;
+  platform.width = 64;
+  platform.height = 48;
+  Player player(platform);
+  const test::Bytes file = test::movieWith(test::join({test::backgroundTag(1, 2, 3), test::frameTag(), test::endTag()}), 1);
+  openStream(player, &file, nullptr);
+  writeStream(player, &file, file.data(), static_cast<int32_t>(file.size()));
+  ASSERT_TRUE(player.stage.hasOffscreen());
+  for (const Case& c : cases) {
+    platform.copies.clear();
+    player.stage.list.pendingScreenArea = c.pending;
+    redraw(player);
+    ASSERT_EQ(platform.copies.size(), c.copied ? 1u : 0u) << c.pending.xmin << ".." << c.pending.xmax << " x "
+                                                        << c.pending.ymin << ".." << c.pending.ymax;
+    if (c.copied) {
+      EXPECT_EQ(platform.copies[0], c.copy);
+    }
+    EXPECT_TRUE(rectIsEmpty(player.stage.list.pendingScreenArea));
+  }
+}
+
 TEST(Player, PlayStartsTheFrameClockAndStopEndsIt) {
   FakePlatform platform;
   Player player(platform);
