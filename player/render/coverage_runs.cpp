@@ -66,6 +66,16 @@ void StorePixel(RasterContext& context, int32_t x, int32_t r, int32_t g, int32_t
 // pixel's old colour, into the current row.
 void Blend(RasterContext& context, int32_t x, const Rgb& sums, int32_t coverage) {
   const int32_t b = coverage < FullCoverage ? coverage : FullCoverage;
+  if (context.formatIndex == Format32 && !(context.targetHasContent && b < FullCoverage)) {
+    // The common case in short: the uncovered part white, stored as
+    // 0x00RRGGBB.
+    const int32_t white = 255 * (FullCoverage - b);
+    const uint32_t value = static_cast<uint32_t>(Clamp255((sums.red + white) >> 4) << 16 |
+                                                 Clamp255((sums.green + white) >> 4) << 8 |
+                                                 Clamp255((sums.blue + white) >> 4));
+    std::memcpy(context.row + 4 * x, &value, 4);
+    return;
+  }
   int32_t channel[3];
   const int32_t sum[3] = {sums.red, sums.green, sums.blue};
   if (context.targetHasContent && b < FullCoverage) {
@@ -119,13 +129,17 @@ struct Run {
 // A bitmap or gradient slot adds its sample at the pixel (one sample per
 // fill and pixel); one that paints nothing adds nothing and counts as
 // uncovered.
+// The sum of the colours of a run of solid fills.
+inline Rgb SolidSum(const Run& run) {
+  Rgb sum;
+  for (int32_t i = 0; i < run.count; ++i) Add(sum, SolidColour(*run.slots[i]));
+  return sum;
+}
+
 Rgb RunColour(const Run& run, int32_t x, int32_t v, int32_t& painted) {
   Rgb sum;
   painted = run.count;
-  if (!run.computed) {
-    for (int32_t i = 0; i < run.count; ++i) Add(sum, SolidColour(*run.slots[i]));
-    return sum;
-  }
+  if (!run.computed) return SolidSum(run);
   const FillStyle* previous = nullptr;
   Rgb previousSample;
   for (int32_t i = 0; i < run.count; ++i) {
@@ -154,8 +168,8 @@ void ResolveMixed(RasterContext& context, const Run& run, int32_t v, PendingPixe
   int32_t i = run.x0 >> 2;
   const int32_t e = run.x1 >> 2;
   const int32_t f0 = run.x0 & 3, f1 = run.x1 & 3;
-  int32_t painted;
-  Rgb c = RunColour(run, i, v, painted);
+  int32_t painted = run.count;
+  Rgb c = run.computed ? RunColour(run, i, v, painted) : SolidSum(run);
   if (i == e) {
     pending.add(context, i, c, f1 - f0, painted);
     return;

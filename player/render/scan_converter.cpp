@@ -46,6 +46,24 @@ void ResetEdgeState(RasterContext& context) {
   context.edgeTableRows = rows;
 }
 
+// The fill switched on at raster x outranks the top: the top's span ends.
+void BecomeTop(RasterContext& context, FillStyle& fill, int32_t x) {
+  EmitSpan(context, x);
+  context.topFill = &fill;
+  context.topStart = x;
+}
+
+// FillOn, kept small so that the scan loop takes it in: a new top is the
+// rarer case.
+inline void TurnOn(RasterContext& context, FillStyle& fill, int32_t x) {
+  if (!context.topFill || fill.priority > context.topFill->priority) BecomeTop(context, fill, x);
+  if (!fill.inActiveList) {
+    fill.inActiveList = true;
+    fill.activeNext = context.activeFills;
+    context.activeFills = &fill;
+  }
+}
+
 // Toggles one fill of a two-fill or even-odd edge.
 inline void Toggle(RasterContext& context, FillStyle& fill, int32_t x) {
   if (fill.active != 0) {
@@ -53,7 +71,7 @@ inline void Toggle(RasterContext& context, FillStyle& fill, int32_t x) {
     if (&fill == context.topFill) RefreshTop(context, x);
   } else {
     fill.active = 1;
-    FillOn(context, fill, x);
+    TurnOn(context, fill, x);
   }
 }
 
@@ -66,7 +84,7 @@ inline void SwitchFills(RasterContext& context, ActiveEdge& edge, int32_t x) {
     const int32_t old = fill.active;
     fill.active += edge.dir;
     if (old == 0) {
-      FillOn(context, fill, x);
+      TurnOn(context, fill, x);
     } else if (fill.active == 0 && &fill == context.topFill) {
       RefreshTop(context, x);
     }
@@ -271,21 +289,7 @@ void ScanLine(RasterContext& context, int32_t y) {
   }
 }
 
-void FillOn(RasterContext& context, FillStyle& fill, int32_t x) {
-  if (!context.topFill) {
-    context.topFill = &fill;
-    context.topStart = x;
-  } else if (fill.priority > context.topFill->priority) {
-    EmitSpan(context, x);
-    context.topFill = &fill;
-    context.topStart = x;
-  }
-  if (!fill.inActiveList) {
-    fill.inActiveList = true;
-    fill.activeNext = context.activeFills;
-    context.activeFills = &fill;
-  }
-}
+void FillOn(RasterContext& context, FillStyle& fill, int32_t x) { TurnOn(context, fill, x); }
 
 void RefreshTop(RasterContext& context, int32_t x) {
   FillStyle* best = nullptr;
@@ -308,13 +312,8 @@ void RefreshTop(RasterContext& context, int32_t x) {
   }
 }
 
-void EmitSpan(RasterContext& context, int32_t x) {
+void PaintSpan(RasterContext& context, int32_t x) {
   FillStyle* fill = context.topFill;
-  if (!fill) return;
-  if (context.antialias) {
-    RecordRun(context, context.topStart, x);
-    return;
-  }
   const int32_t start = context.topStart > context.clip.xmin ? context.topStart : context.clip.xmin;
   const int32_t end = x < context.clip.xmax ? x : context.clip.xmax;
   if (start < end && fill->painter) fill->painter(context, start, end, *fill);

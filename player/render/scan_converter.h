@@ -6,10 +6,12 @@
 
 #include <cstdint>
 
+#include "player/render/coverage_runs.h"
+#include "player/render/raster_context.h"
+
 namespace lmr {
 
 struct FillStyle;
-struct RasterContext;
 
 // Starts the edges of edge-table row y - ymin on line y.
 void InsertNewEdges(RasterContext& context, int32_t y);
@@ -24,9 +26,19 @@ void FillOn(RasterContext& context, FillStyle& fill, int32_t x);
 // The top fill was switched off at raster x: the highest remaining fill
 // takes over.
 void RefreshTop(RasterContext& context, int32_t x);
-// Hands the top fill's span [topStart, x) to its painter, or records it in
-// the coverage runs with anti-aliasing.
-void EmitSpan(RasterContext& context, int32_t x);
+// Paints the top fill's span [topStart, x), cut to the clip.
+void PaintSpan(RasterContext& context, int32_t x);
+
+// Hands the top fill's span [topStart, x) to its painter (PaintSpan), or
+// records it in the coverage runs with anti-aliasing.
+inline void EmitSpan(RasterContext& context, int32_t x) {
+  if (!context.topFill) return;
+  if (context.antialias) {
+    RecordRun(context, context.topStart, x);
+  } else {
+    PaintSpan(context, x);
+  }
+}
 
 // Heap allocations made so far to grow edge tables (all contexts). Growing
 // happens only when a frame needs more rows than any before it.
