@@ -1,0 +1,21 @@
+// The palette formats' shared colour tables live as long as one offscreen
+// refers to them; building one costs far more than a whole small frame.
+// One offscreen per palette format is kept for the process, as a player
+// that stays loaded keeps them, so every input finds them built.
+#pragma once
+
+#include "player/render/offscreen.h"
+
+namespace fuzz {
+
+inline void KeepSharedColorTables() {
+  static bool kept = false;
+  if (kept) return;
+  kept = true;
+  static lmr::Offscreen keepers[lmr::Format8Bit + 1];
+  for (int32_t f = lmr::Format1Bit; f <= lmr::Format8Bit; ++f) {
+    lmr::createOffscreenFormat(keepers[f], f, nullptr, 8, 8, false);
+  }
+}
+
+}  // namespace fuzz
