@@ -47,8 +47,6 @@ inline void StepUntil(CurveSteps& c, int64_t target) {
 // One block of the context's active-edge pool. The fields every line
 // reads come first.
 struct ActiveEdge {
-  ActiveEdge* next;
-  ActiveEdge* previous;
   int32_t xr;       // x where the edge crosses the current line, rounded
   int32_t endLine;  // y1: active on lines y0 <= y < y1
   const int16_t* crossing;  // tabled curves: the current line's entry

@@ -54,7 +54,12 @@ struct RasterContext {
   int32_t* errorCurrent = nullptr;  // entry of pixel -1 of the current row
   int32_t* errorNext = nullptr;
 
-  ActiveEdge* activeEdges = nullptr;  // in x order
+  // The active edges, in x order once sorted, and their crossings entry
+  // for entry: activeCapacity entries each, kept from frame to frame.
+  ActiveEdge** activeEdges = nullptr;
+  int32_t* activeXs = nullptr;
+  int32_t activeCount = 0;
+  int32_t activeCapacity = 0;
   Edge** edgeTable = nullptr;         // one list head per raster row of the clip
   int32_t edgeTableRows = 0;          // rows in use this frame
   int32_t edgeTableCapacity = 0;      // kept from frame to frame

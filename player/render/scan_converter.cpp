@@ -17,14 +17,14 @@ namespace lmr {
 
 namespace {
 
-long edgeTableGrowths = 0;
+long scanArrayGrowths = 0;
 
 constexpr bool ClipIsEmpty(const Rect& r) { return r.xmin >= r.xmax || r.ymin >= r.ymax; }
 
 // Edge-table rows are cleared for a new frame; the array grows (by at
 // least half) only when a frame needs more rows than it holds.
 void ResetEdgeState(RasterContext& context) {
-  context.activeEdges = nullptr;
+  context.activeCount = 0;
   context.activeFills = nullptr;
   context.topFill = nullptr;
   context.topStart = 0;
@@ -35,7 +35,7 @@ void ResetEdgeState(RasterContext& context) {
   if (rows > context.edgeTableCapacity) {
     int32_t capacity = context.edgeTableCapacity + context.edgeTableCapacity / 2;
     if (capacity < rows) capacity = rows;
-    ++edgeTableGrowths;
+    ++scanArrayGrowths;
     auto* table = static_cast<Edge**>(std::malloc(sizeof(Edge*) * static_cast<size_t>(capacity)));
     if (!table) return;  // no rows: the frame paints nothing
     std::free(context.edgeTable);
@@ -94,36 +94,27 @@ inline void SwitchFills(RasterContext& context, ActiveEdge& edge, int32_t x) {
   if (edge.kind == EdgeTwoFill && edge.fillB) Toggle(context, *edge.fillB, x);
 }
 
-void Unlink(RasterContext& context, ActiveEdge& edge) {
-  if (edge.previous) {
-    edge.previous->next = edge.next;
-  } else {
-    context.activeEdges = edge.next;
-  }
-  if (edge.next) edge.next->previous = edge.previous;
-}
-
-// Inserts `edge` right after `after` (at the head when none).
-void LinkAfter(RasterContext& context, ActiveEdge* after, ActiveEdge& edge) {
-  edge.previous = after;
-  edge.next = after ? after->next : context.activeEdges;
-  if (edge.next) edge.next->previous = &edge;
-  if (after) {
-    after->next = &edge;
-  } else {
-    context.activeEdges = &edge;
-  }
+// Room for one more active edge: both arrays grow by half (to at least 64
+// entries), kept from frame to frame. False when the memory cannot be had.
+bool RoomForActiveEdge(RasterContext& context) {
+  if (context.activeCount < context.activeCapacity) return true;
+  const int32_t capacity = context.activeCapacity < 64 ? 64 : context.activeCapacity + context.activeCapacity / 2;
+  void* edges = std::realloc(context.activeEdges, sizeof(ActiveEdge*) * static_cast<size_t>(capacity));
+  if (!edges) return false;
+  context.activeEdges = static_cast<ActiveEdge**>(edges);
+  void* xs = std::realloc(context.activeXs, sizeof(int32_t) * static_cast<size_t>(capacity));
+  if (!xs) return false;
+  context.activeXs = static_cast<int32_t*>(xs);
+  context.activeCapacity = capacity;
+  ++scanArrayGrowths;
+  return true;
 }
 
 // Ends a frame's scan state: active edges freed, fills switched off, so that
 // a shape that left a fill on does not carry it into the next frame.
 void EndScan(RasterContext& context) {
-  for (ActiveEdge* e = context.activeEdges; e;) {
-    ActiveEdge* next = e->next;
-    context.activeEdgePool.freeBlock(e);
-    e = next;
-  }
-  context.activeEdges = nullptr;
+  for (int32_t i = 0; i < context.activeCount; ++i) context.activeEdgePool.freeBlock(context.activeEdges[i]);
+  context.activeCount = 0;
   for (FillStyle* f = context.activeFills; f;) {
     FillStyle* next = f->activeNext;
     f->active = 0;
@@ -139,7 +130,7 @@ void EndScan(RasterContext& context) {
 
 }  // namespace
 
-long edgeTableGrowthCount() { return edgeTableGrowths; }
+long scanArrayGrowthCount() { return scanArrayGrowths; }
 
 void InitRasterContext(RasterContext& context) {
   context.activeEdgePool.initPool(sizeof(ActiveEdge), ActiveEdgesPerChunk);
@@ -158,7 +149,11 @@ void DestroyRasterContext(RasterContext& context) {
   context.edgeTableCapacity = 0;
   context.edgeTableRows = 0;
   FreeErrorRows(context);
+  std::free(context.activeEdges);
+  std::free(context.activeXs);
   context.activeEdges = nullptr;
+  context.activeXs = nullptr;
+  context.activeCount = context.activeCapacity = 0;
   FreeSpans(context);
   context.activeEdgePool.destroyPool();
   context.rampPool.destroyPool();
@@ -229,44 +224,59 @@ void PaintFrame(RasterContext& context) {
 void InsertNewEdges(RasterContext& context, int32_t y) {
   const int32_t row = y - context.rasterClip.ymin;
   if (row < 0 || row >= context.edgeTableRows) return;
-  ActiveEdge* previous = nullptr;
+  int32_t previous = -1;  // where the edge inserted before went
   for (Edge* e = context.edgeTable[row]; e; e = e->nextInRow) {
+    // Without memory the rest of the row never starts.
+    if (!RoomForActiveEdge(context)) return;
     auto* a = context.activeEdgePool.alloc<ActiveEdge>();
-    if (!a) return;  // the rest of the row never starts
+    if (!a) return;
     StartEdge(*a, *e, y, !context.antialias);
     // Start next to the edge inserted before and walk to about the right
-    // place; the sort that follows makes it exact.
-    ActiveEdge* after = previous;
-    if (after) {
-      while (after->next && after->next->xr < a->xr) after = after->next;
-      while (after && after->xr > a->xr) after = after->previous;
+    // place (the edges have moved on to this line and may be out of
+    // order); the sort that follows makes it exact. Among edges with equal
+    // crossings the place found here is the order they keep, and that
+    // order decides between fills of equal priority.
+    const int32_t x = a->xr;
+    const int32_t* xs = context.activeXs;
+    const int32_t count = context.activeCount;
+    int32_t at = 0;  // the new edge goes in before entry `at`
+    if (previous >= 0) {
+      int32_t after = previous;
+      while (after + 1 < count && xs[after + 1] < x) ++after;
+      while (after >= 0 && xs[after] > x) --after;
+      at = after + 1;
     } else {
-      ActiveEdge* head = context.activeEdges;
-      while (head && head->xr < a->xr) {
-        after = head;
-        head = head->next;
-      }
+      while (at < count && xs[at] < x) ++at;
     }
-    LinkAfter(context, after, *a);
-    previous = a;
+    const size_t moved = static_cast<size_t>(count - at);
+    std::memmove(context.activeEdges + at + 1, context.activeEdges + at, moved * sizeof(ActiveEdge*));
+    std::memmove(context.activeXs + at + 1, context.activeXs + at, moved * sizeof(int32_t));
+    context.activeEdges[at] = a;
+    context.activeXs[at] = x;
+    context.activeCount = count + 1;
+    previous = at;
   }
 }
 
 void SortActiveEdges(RasterContext& context) {
-  // Insertion sort in one pass: from one line to the next the list is
-  // nearly sorted, so an edge that is out of place moves back a few steps.
+  // Insertion sort in one pass: from one line to the next the edges are
+  // nearly in order, so one that is out of place moves back a few steps.
   // Only strictly smaller crossings move in front, so edges with equal xr
   // keep their order: the result is the one stable order by xr.
-  for (ActiveEdge* e = context.activeEdges; e && e->next;) {
-    ActiveEdge* n = e->next;
-    if (n->xr < e->xr) {
-      ActiveEdge* after = e->previous;
-      while (after && after->xr > n->xr) after = after->previous;
-      Unlink(context, *n);
-      LinkAfter(context, after, *n);
-    } else {
-      e = n;
+  ActiveEdge** edges = context.activeEdges;
+  int32_t* xs = context.activeXs;
+  for (int32_t i = 1; i < context.activeCount; ++i) {
+    const int32_t x = xs[i];
+    if (x >= xs[i - 1]) continue;
+    ActiveEdge* edge = edges[i];
+    int32_t at = i - 1;
+    while (at > 0 && xs[at - 1] > x) --at;
+    for (int32_t k = i; k > at; --k) {
+      edges[k] = edges[k - 1];
+      xs[k] = xs[k - 1];
     }
+    edges[at] = edge;
+    xs[at] = x;
   }
 }
 
@@ -276,17 +286,25 @@ void ScanLine(RasterContext& context, int32_t y) {
   } else {
     SetRow(context, y);
   }
-  for (ActiveEdge* e = context.activeEdges; e;) {
-    ActiveEdge* next = e->next;
-    SwitchFills(context, *e, e->xr);
+  // Every edge switches its fills in x order, then moves on to the next
+  // line; the edges that end here leave the arrays, the others keep their
+  // order.
+  ActiveEdge** edges = context.activeEdges;
+  int32_t* xs = context.activeXs;
+  int32_t kept = 0;
+  for (int32_t i = 0; i < context.activeCount; ++i) {
+    ActiveEdge* e = edges[i];
+    SwitchFills(context, *e, xs[i]);
     if (y + 1 < e->endLine) {
       StepEdge(*e, y + 1);
+      edges[kept] = e;
+      xs[kept] = e->xr;
+      ++kept;
     } else {
-      Unlink(context, *e);
       context.activeEdgePool.freeBlock(e);
     }
-    e = next;
   }
+  context.activeCount = kept;
 }
 
 void FillOn(RasterContext& context, FillStyle& fill, int32_t x) { TurnOn(context, fill, x); }

@@ -15,8 +15,7 @@ struct FillStyle;
 
 // Starts the edges of edge-table row y - ymin on line y.
 void InsertNewEdges(RasterContext& context, int32_t y);
-// Neighbour exchanges until the active list is in xr order; equal xr keep
-// their order.
+// Puts the active edges in xr order; equal xr keep their order.
 void SortActiveEdges(RasterContext& context);
 void ScanLine(RasterContext& context, int32_t y);
 
@@ -40,8 +39,9 @@ inline void EmitSpan(RasterContext& context, int32_t x) {
   }
 }
 
-// Heap allocations made so far to grow edge tables (all contexts). Growing
-// happens only when a frame needs more rows than any before it.
-long edgeTableGrowthCount();
+// Heap allocations made so far to grow the arrays the scan converter keeps
+// from frame to frame: edge tables and active edges (all contexts).
+// Growing happens only when a frame needs more than any before it.
+long scanArrayGrowthCount();
 
 }  // namespace lmr

@@ -117,8 +117,8 @@ TEST(FrameRender, RecordsBuiltBeforeTheFirstFrameArePreparedThen) {
 }
 
 TEST(FrameRender, LaterFramesAllocateNothing) {
-  // Once the pools have their chunks and the edge table its rows, a frame
-  // takes no memory: chunk requests and edge-table growth stay put.
+  // Once the pools have their chunks and the scan converter's arrays their
+  // room, a frame takes no memory: chunk requests and array growth stay put.
   for (bool antialias : {false, true}) {
     SCOPED_TRACE(antialias ? "antialias" : "pixels");
     ShapeStage stage(TwoSquares());
@@ -128,13 +128,13 @@ TEST(FrameRender, LaterFramesAllocateNothing) {
                          antialias);
     stage.list.render();
     const long chunks = chunkRequestCount();
-    const long growths = edgeTableGrowthCount();
+    const long growths = scanArrayGrowthCount();
     for (int i = 0; i < 3; ++i) {
       stage.list.invalidateAll();
       stage.list.render();
     }
     EXPECT_EQ(chunkRequestCount(), chunks);
-    EXPECT_EQ(edgeTableGrowthCount(), growths);
+    EXPECT_EQ(scanArrayGrowthCount(), growths);
   }
 }
 

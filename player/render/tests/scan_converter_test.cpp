@@ -295,10 +295,10 @@ TEST(ScanConverter, EdgeTableKeepsItsCapacity) {
   Scene scene;
   scene.rect(scene.solid(0, 0, 0, 1), 0, 0, 8, 8);
   scene.render(target, true);
-  const long growths = edgeTableGrowthCount();
+  const long growths = scanArrayGrowthCount();
   for (int i = 0; i < 3; ++i) scene.render(target, true);
   scene.render(target, false);
-  EXPECT_EQ(edgeTableGrowthCount(), growths);
+  EXPECT_EQ(scanArrayGrowthCount(), growths);
   EXPECT_GE(scene.context.edgeTableCapacity, 16 * 4 + 1);
 }
 

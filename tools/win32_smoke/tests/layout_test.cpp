@@ -56,7 +56,7 @@ TEST(Win32Layout, RecordsHaveTheir32BitSizes) {
       {"Edge", sizeof(Edge), alignof(Edge), 36, 4},
       {"FillStyle", sizeof(FillStyle), alignof(FillStyle), 220, 4},
       // 64-bit fields: 8-byte alignment even with 4-byte pointers.
-      {"ActiveEdge", sizeof(ActiveEdge), alignof(ActiveEdge), 112, 8},
+      {"ActiveEdge", sizeof(ActiveEdge), alignof(ActiveEdge), 104, 8},
       {"Offscreen", sizeof(Offscreen), alignof(Offscreen), 44, 4},
   };
   for (const RecordLayout& r : records) {
