@@ -181,6 +181,13 @@ void DisplayList::resetBackground() {
 }
 
 void DisplayList::setOffscreen(Offscreen* target) {
+  if (target != offscreen) {
+    // Drawing records are prepared for the bitmap they paint into, and hit
+    // tests prepare theirs for the last one rendered: neither may outlive
+    // a bitmap that goes (a printout's) or serve one of another format.
+    rasterContext.target = nullptr;
+    for (DisplayObject* o = firstObject; o; o = o->next) ReleaseDrawingRecords(*o);
+  }
   offscreen = target;
   invalidateAll();
 }

@@ -96,6 +96,9 @@ struct DisplayList {
   void setBackground(PackedColor color, int32_t priority);
   // Forgets a background of priority BackgroundFromMovie or less.
   void resetBackground();
+  // Points the list at the bitmap it renders into, or none; a new one has
+  // the whole area rendered again and every object's drawing records built
+  // again for it.
   void setOffscreen(Offscreen* target);
   // Takes a new view matrix and antialias flag; every object's device
   // matrix and bounds are recomputed and its drawing records dropped.

@@ -8,7 +8,9 @@
 #include "player/engine/chunk_memory.h"
 #include "player/engine/geometry.h"
 #include "player/engine/tests/movie_fixture.h"
+#include "player/render/drawing_records.h"
 #include "player/render/offscreen.h"
+#include "player/render/tests/shape_fixture.h"
 
 namespace lmr {
 namespace {
@@ -167,6 +169,45 @@ TEST(DisplayList, InvalidateAllCoversTheDeviceArea) {
     l.list.antialias = c.antialias;
     l.list.setOffscreen(c.offscreen ? &target : nullptr);
     EXPECT_EQ(l.list.changedArea, c.area) << c.offscreen << c.withPixels << c.antialias;
+  }
+}
+
+// A red square at pixels 10 to 30 of a 110 x 80 view.
+test::Bytes redSquareMovie() {
+  enc::ShapeBody body;
+  body.fills.push_back(test::SolidStyle(255, 0, 0));
+  test::AddSquare(body, 1000, 1000, 2000, 1);
+  return test::movieOf(join({test::ShapeTag(1, Rect{1000, 3000, 1000, 3000}, body), test::PlaceTag(1, 1),
+                             test::frameTag(), test::endTag()}));
+}
+
+// Drawing records are prepared for the bitmap they paint into (its format
+// and colours), and a hit test prepares the ones it builds for the list's
+// last bitmap. A printout's bitmap goes once printed: a hit test after it
+// must not read it, and the window's bitmap gets its own colours.
+TEST(DisplayList, ABitmapLeftBehindKeepsNoPreparedColours) {
+  for (const bool viewChanges : {true, false}) {
+    test::Stage stage(redSquareMovie());
+    ASSERT_EQ(stage.movie.seekFrame(0), ResultOk);
+    auto* printout = new Offscreen;
+    ASSERT_TRUE(createOffscreen(*printout, 1, nullptr, 110, 80, true));
+    stage.list.setOffscreen(printout);
+    stage.viewWindow(110, 80, false, 0);
+    stage.list.render();
+    stage.list.setOffscreen(nullptr);
+    releaseBitmap(*printout);
+    delete printout;
+
+    DisplayObject& square = *stage.list.firstObject;
+    // A new view drops the records; the hit test builds them again.
+    if (viewChanges) stage.viewWindow(55, 40, false, 0);
+    EXPECT_EQ(HitTestShape(square, viewChanges ? Point{10, 10} : Point{20, 20}), true);
+
+    ASSERT_TRUE(stage.makeOffscreen(Format32, 110, 80, false));
+    stage.viewWindow(110, 80, false, 0);
+    stage.list.render();
+    const uint8_t* pixel = OffscreenRow(stage.offscreen, 20) + 4 * 20;
+    EXPECT_EQ(uint32_t{pixel[2]} << 16 | uint32_t{pixel[1]} << 8 | pixel[0], 0xFF0000u) << viewChanges;
   }
 }
 
