@@ -44,20 +44,21 @@ inline void StepUntil(CurveSteps& c, int64_t target) {
   c.steps = steps;
 }
 
-// One block of the context's active-edge pool. The fields every line
-// reads come first.
-struct ActiveEdge {
+// An edge on the lines it spans (a record of the context's active-edge
+// store). The fields every line reads come first and share one cache line
+// (64 bytes); the stepping state of a curve without a table follows.
+struct alignas(64) ActiveEdge {
   int32_t xr;       // x where the edge crosses the current line, rounded
   int32_t endLine;  // y1: active on lines y0 <= y < y1
   const int16_t* crossing;  // tabled curves: the current line's entry
-  int64_t x;      // straight edges: 16.16
-  int64_t slope;  // straight edges: x per line, 16.16
   FillStyle* fillA;
   FillStyle* fillB;
   uint8_t kind;  // the edge's kind: which fills it switches, and how
   int8_t dir;
   bool straight;
   bool interpolate;  // cut the last step's chord at the line (no antialias)
+  int64_t x;      // straight edges: 16.16
+  int64_t slope;  // straight edges: x per line, 16.16
   CurveSteps curve;  // curves without a table
 };
 

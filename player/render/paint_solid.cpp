@@ -84,14 +84,18 @@ void PaintSolid24(RasterContext& context, int32_t startX, int32_t endX, FillStyl
 }
 
 void PaintSolid32(RasterContext& context, int32_t startX, int32_t endX, FillStyle& fill) {
-  const uint8_t* pattern = PatternRow(context, fill);
+  if (startX >= endX) return;
+  // The pattern row twice: the 16 bytes from pixel startX & 3 on are the
+  // pattern as it falls at startX, and it repeats every 4 pixels. Whole
+  // groups of 4 are stored at once, then the 0 to 3 pixels left.
+  uint8_t twice[32];
+  std::memcpy(twice, PatternRow(context, fill), 16);
+  std::memcpy(twice + 16, twice, 16);
+  const uint8_t* from = twice + 4 * (startX & 3);
   uint8_t* p = context.row + 4 * startX;
-  int32_t x = startX;
-  // The pattern repeats every 4 pixels: single pixels up to a multiple of
-  // 4, then whole 16-byte patterns, then the rest.
-  for (; x < endX && (x & 3) != 0; ++x, p += 4) std::memcpy(p, pattern + 4 * (x & 3), 4);
-  for (; x + 4 <= endX; x += 4, p += 16) std::memcpy(p, pattern, 16);
-  for (; x < endX; ++x, p += 4) std::memcpy(p, pattern + 4 * (x & 3), 4);
+  int32_t left = endX - startX;
+  for (; left >= 4; left -= 4, p += 16) std::memcpy(p, from, 16);
+  std::memcpy(p, from, static_cast<size_t>(4 * left));
 }
 
 Painter SolidPainterFor(int32_t formatIndex) {

@@ -13,6 +13,7 @@
 
 #include "player/engine/block_pool.h"
 #include "player/engine/records.h"
+#include "player/render/active_edge_store.h"
 
 namespace lmr {
 
@@ -24,7 +25,6 @@ struct FillStyle;
 struct Offscreen;
 
 // Blocks per chunk of the context's pools.
-constexpr uint32_t ActiveEdgesPerChunk = 128;
 constexpr uint32_t RampsPerChunk = 16;
 
 // RasterContext::ditherLevel
@@ -76,7 +76,7 @@ struct RasterContext {
   int32_t subLineStart[4] = {0, 0, 0, 0};
   bool spansLost = false;
 
-  BlockPool activeEdgePool;
+  ActiveEdgeStore activeEdgeStore;
   BlockPool rampPool;  // RampBytes per block
 
   // Copied from the target by BeginFrame.

@@ -113,7 +113,7 @@ bool RoomForActiveEdge(RasterContext& context) {
 // Ends a frame's scan state: active edges freed, fills switched off, so that
 // a shape that left a fill on does not carry it into the next frame.
 void EndScan(RasterContext& context) {
-  for (int32_t i = 0; i < context.activeCount; ++i) context.activeEdgePool.freeBlock(context.activeEdges[i]);
+  for (int32_t i = 0; i < context.activeCount; ++i) FreeActiveEdge(context.activeEdgeStore, context.activeEdges[i]);
   context.activeCount = 0;
   for (FillStyle* f = context.activeFills; f;) {
     FillStyle* next = f->activeNext;
@@ -133,7 +133,6 @@ void EndScan(RasterContext& context) {
 long scanArrayGrowthCount() { return scanArrayGrowths; }
 
 void InitRasterContext(RasterContext& context) {
-  context.activeEdgePool.initPool(sizeof(ActiveEdge), ActiveEdgesPerChunk);
   context.rampPool.initPool(RampBytes, RampsPerChunk);
   InitSamplingTables();
   context.antialias = false;
@@ -155,7 +154,7 @@ void DestroyRasterContext(RasterContext& context) {
   context.activeXs = nullptr;
   context.activeCount = context.activeCapacity = 0;
   FreeSpans(context);
-  context.activeEdgePool.destroyPool();
+  DestroyActiveEdgeStore(context.activeEdgeStore);
   context.rampPool.destroyPool();
 }
 
@@ -228,7 +227,7 @@ void InsertNewEdges(RasterContext& context, int32_t y) {
   for (Edge* e = context.edgeTable[row]; e; e = e->nextInRow) {
     // Without memory the rest of the row never starts.
     if (!RoomForActiveEdge(context)) return;
-    auto* a = context.activeEdgePool.alloc<ActiveEdge>();
+    auto* a = AllocActiveEdge(context.activeEdgeStore);
     if (!a) return;
     StartEdge(*a, *e, y, !context.antialias);
     // Start next to the edge inserted before and walk to about the right
@@ -301,7 +300,7 @@ void ScanLine(RasterContext& context, int32_t y) {
       xs[kept] = e->xr;
       ++kept;
     } else {
-      context.activeEdgePool.freeBlock(e);
+      FreeActiveEdge(context.activeEdgeStore, e);
     }
   }
   context.activeCount = kept;

@@ -55,8 +55,8 @@ TEST(Win32Layout, RecordsHaveTheir32BitSizes) {
       {"DisplayObject", sizeof(DisplayObject), alignof(DisplayObject), 100, 4},
       {"Edge", sizeof(Edge), alignof(Edge), 36, 4},
       {"FillStyle", sizeof(FillStyle), alignof(FillStyle), 220, 4},
-      // 64-bit fields: 8-byte alignment even with 4-byte pointers.
-      {"ActiveEdge", sizeof(ActiveEdge), alignof(ActiveEdge), 104, 8},
+      // Active edges: their own store, one cache line of hot fields each.
+      {"ActiveEdge", sizeof(ActiveEdge), alignof(ActiveEdge), 128, 64},
       {"Offscreen", sizeof(Offscreen), alignof(Offscreen), 44, 4},
   };
   for (const RecordLayout& r : records) {
@@ -69,7 +69,7 @@ TEST(Win32Layout, RecordsHaveTheir32BitSizes) {
 // the slot header (a chunk pointer) is only 4 bytes here: blocks from
 // several chunks are aligned for the strictest record and never overlap.
 TEST(Win32Layout, PoolBlocksSuitTheStrictestRecord) {
-  const size_t sizes[] = {1, 4, 12, sizeof(Edge), sizeof(ActiveEdge), sizeof(CharacterRecord)};
+  const size_t sizes[] = {1, 4, 12, sizeof(Edge), sizeof(CurveSteps), sizeof(CharacterRecord)};
   for (size_t size : sizes) {
     SCOPED_TRACE(size);
     BlockPool pool;
@@ -84,7 +84,7 @@ TEST(Win32Layout, PoolBlocksSuitTheStrictestRecord) {
     ASSERT_EQ(sorted.size(), blocks.size());
     uintptr_t previous = 0;
     for (uintptr_t b : sorted) {
-      EXPECT_EQ(b % alignof(ActiveEdge), 0u) << std::hex << b;
+      EXPECT_EQ(b % alignof(int64_t), 0u) << std::hex << b;
       if (previous) {
         EXPECT_GE(b - previous, size);
       }
