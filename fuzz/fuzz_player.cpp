@@ -26,6 +26,7 @@
 #include <string>
 
 #include "fake_player_platform.h"
+#include "player/engine/chunk_memory.h"
 #include "player/engine/display_list.h"
 #include "player/engine/geometry.h"
 #include "player/host/embed_parameters.h"
@@ -80,13 +81,14 @@ enum Op : uint8_t {
   OpNative,         // which, its arguments
   OpParameter,      // name, value
   OpArmScript,      // runs and operations per run
+  OpMemory,         // chunk requests that still succeed, or all
   OpCount
 };
 
 const char* const OpNames[OpCount] = {
     "new",   "set-window", "resize",     "new-stream", "write-ready", "write",      "destroy-stream",
     "print", "destroy",    "clock",      "watch-timer", "paint",      "mouse-move", "press-polled",
-    "press-down", "press-up", "right-click", "menu-command", "native", "parameter", "arm-script"};
+    "press-down", "press-up", "right-click", "menu-command", "native", "parameter", "arm-script", "memory"};
 
 const char* const ParameterNames[] = {"loop", "play", "devicefont", "menu", "bgcolor", "quality",
                                       "scale", "salign", "speedlimit", "name", "src"};
@@ -237,6 +239,13 @@ struct Session : fuzz::PageScript {
         const uint8_t b = program.Byte();
         scriptRuns = b & 3;
         scriptSteps = 1 + ((b >> 2) & 7);
+        break;
+      }
+      case OpMemory: {
+        // Memory runs out for the engine's and the renderer's pools: what
+        // is being built is skipped and playing goes on.
+        const uint8_t b = program.Byte();
+        lmr::setChunkFailAfter(b & 0x80 ? -1 : b);
         break;
       }
       case OpCount: break;
@@ -673,6 +682,7 @@ struct Session : fuzz::PageScript {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
   fuzz::KeepSharedColorTables();
+  lmr::setChunkFailAfter(-1);
   size_t programSize = data[0] | size_t{data[1]} << 8;
   if (programSize > size - 2) programSize = size - 2;
   auto session = std::make_unique<Session>();

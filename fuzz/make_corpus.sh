@@ -8,7 +8,8 @@
 #   corpus/player/    the movies behind a few operation programs (see
 #                     fuzz_player.cpp): played, streamed slowly, clicked
 #                     and dragged, called back from the page's script, two
-#                     embeds called in odd orders, zoomed and printed
+#                     embeds called in odd orders, zoomed and printed, short
+#                     of memory
 # Sources: the samples, the compiler's test corpus and fuzz/seeds/. Inputs
 # that found faults (crash-*, named by what they found) are kept as they are.
 # Usage: fuzz/make_corpus.sh [LMRC]   (default build/bin/lmrc)
@@ -68,6 +69,10 @@ programs=(
    0b ff 00 00 00  12 08 c2 ff ff ff 7f  12 08 99  12 07 3f 3f 01
    12 09 00 c0 00 00 00 80 c0 ff ff ff 7f 00 00  07 02 80 80  07 00 20 10  0b ff 00 00 00
    11 0e 78 56 34 12  11 0a  11 07  11 02  09 00 63 0f  08'
+  # Memory runs short while the movie streams in, plays, is hovered and
+  # pressed, then comes back.
+  '00 00 07 00 00  01 02 a0 78  15 06  03 00  05 00 40  05 00 ff  09 00 00 03  0b ff 00 00 00
+   15 02  0c 38 48 05  0d 38 48 00  09 00 00 03  15 80  09 00 00 03  0b ff 00 00 00  08'
 )
 
 # A fuzz_player input: the program's length (2 bytes, little-endian), the
