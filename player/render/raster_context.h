@@ -43,6 +43,7 @@ struct RasterContext {
   Rect clip;        // pixels: the target's area intersected with the area asked for
 
   FillStyle* activeFills = nullptr;  // linked through activeNext
+  int32_t activeFillCount = 0;       // fills in that list
   FillStyle* topFill = nullptr;      // the fill being painted
   int32_t topStart = 0;              // raster x where topFill became the top
 

@@ -26,6 +26,7 @@ constexpr bool ClipIsEmpty(const Rect& r) { return r.xmin >= r.xmax || r.ymin >=
 void ResetEdgeState(RasterContext& context) {
   context.activeCount = 0;
   context.activeFills = nullptr;
+  context.activeFillCount = 0;
   context.topFill = nullptr;
   context.topStart = 0;
   context.hasEdges = false;
@@ -61,8 +62,25 @@ inline void TurnOn(RasterContext& context, FillStyle& fill, int32_t x) {
     fill.inActiveList = true;
     fill.activeNext = context.activeFills;
     context.activeFills = &fill;
+    ++context.activeFillCount;
   }
 }
+
+// `a` when `pick`, else `b`, by masks instead of a branch: for choices that
+// follow no pattern, where a mispredicted branch costs more than both.
+inline int32_t Pick(bool pick, int32_t a, int32_t b) { return b ^ ((a ^ b) & -static_cast<int32_t>(pick)); }
+inline uintptr_t Pick(bool pick, uintptr_t a, uintptr_t b) { return b ^ ((a ^ b) & (0 - static_cast<uintptr_t>(pick))); }
+inline FillStyle* Pick(bool pick, FillStyle* a, FillStyle* b) {
+  return reinterpret_cast<FillStyle*>(Pick(pick, reinterpret_cast<uintptr_t>(a), reinterpret_cast<uintptr_t>(b)));
+}
+inline FillStyle** PickLink(bool pick, FillStyle** a, FillStyle** b) {
+  return reinterpret_cast<FillStyle**>(Pick(pick, reinterpret_cast<uintptr_t>(a), reinterpret_cast<uintptr_t>(b)));
+}
+
+// Active-fill lists this long are walked without branches. With fewer
+// fills on, the branches predict well enough to cost less than the masks
+// (measured: at 8 the scene of 200 shapes got slower, at 32 faster).
+constexpr int32_t LongFillList = 32;
 
 // Toggles one fill of a two-fill or even-odd edge.
 inline void Toggle(RasterContext& context, FillStyle& fill, int32_t x) {
@@ -123,6 +141,7 @@ void EndScan(RasterContext& context) {
     f = next;
   }
   context.activeFills = nullptr;
+  context.activeFillCount = 0;
   context.topFill = nullptr;
   ClearSpans(context);
   FreeErrorRows(context);
@@ -309,19 +328,42 @@ void ScanLine(RasterContext& context, int32_t y) {
 void FillOn(RasterContext& context, FillStyle& fill, int32_t x) { TurnOn(context, fill, x); }
 
 void RefreshTop(RasterContext& context, int32_t x) {
+  // One pass unlinks the fills that are off and keeps the highest of the
+  // others; on equal priorities the first in the list (the latest on)
+  // wins.
   FillStyle* best = nullptr;
-  for (FillStyle** link = &context.activeFills; *link;) {
-    FillStyle* f = *link;
-    if (f->active == 0) {
-      *link = f->activeNext;
-      f->activeNext = nullptr;
-      f->inActiveList = false;
-      continue;
+  int32_t kept = 0;
+  if (context.activeFillCount < LongFillList) {
+    for (FillStyle** link = &context.activeFills; *link;) {
+      FillStyle* f = *link;
+      if (f->active == 0) {
+        *link = f->activeNext;
+        f->inActiveList = false;
+        continue;
+      }
+      if (!best || f->priority > best->priority) best = f;
+      link = &f->activeNext;
+      ++kept;
     }
-    // On equal priorities the first in the list (the latest on) wins.
-    if (!best || f->priority > best->priority) best = f;
-    link = &f->activeNext;
+  } else {
+    // Deep overlaps: which fills are off follows no pattern, so both
+    // choices are made by masks, every fill's link written either way.
+    uint32_t bestPriority = 0;
+    FillStyle** link = &context.activeFills;
+    for (FillStyle* f = *link; f;) {
+      FillStyle* next = f->activeNext;
+      const bool on = f->active != 0;
+      *link = Pick(on, f, next);
+      f->inActiveList = on;
+      link = PickLink(on, &f->activeNext, link);
+      const bool higher = on & ((best == nullptr) | (f->priority > bestPriority));
+      best = Pick(higher, f, best);
+      bestPriority = static_cast<uint32_t>(Pick(higher, static_cast<int32_t>(f->priority), static_cast<int32_t>(bestPriority)));
+      kept += on ? 1 : 0;
+      f = next;
+    }
   }
+  context.activeFillCount = kept;
   if (best != context.topFill) {
     if (context.topFill) EmitSpan(context, x);
     context.topFill = best;

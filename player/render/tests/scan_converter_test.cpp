@@ -118,6 +118,59 @@ TEST(ScanConverter, HigherPriorityCoversLowerWithoutOverdraw) {
   spanLog = nullptr;
 }
 
+TEST(ScanConverter, OverlapsKeepTheHighestFillOnTop) {
+  // Fill i of n covers [2i, 128 - i). A fill going on takes the top only
+  // when it is higher; when the top goes off, the highest fill still on
+  // takes over, and of equal ones the later on. The last fill is the
+  // highest and goes off first, while two equal ones, tieA and tieB, are
+  // the highest left: tieB takes over. With 40 fills the active-fill list
+  // is past the length where it is walked by masks.
+  struct Case {
+    int32_t count, tieA, tieB;
+  };
+  for (const Case& c : {Case{5, 1, 3}, Case{40, 7, 30}}) {
+    std::vector<uint32_t> priorities;
+    for (int32_t i = 0; i < c.count; ++i) priorities.push_back(static_cast<uint32_t>(i * 37 % 80));
+    priorities[static_cast<size_t>(c.tieA)] = priorities[static_cast<size_t>(c.tieB)] = 90;
+    priorities.back() = 100;
+    const int32_t n = c.count;
+    SCOPED_TRACE(n);
+    std::vector<std::string> log;
+    spanLog = &log;
+    TestTarget target(Format32, 128, 1);
+    Scene scene;
+    auto from = [](int32_t i) { return 2 * i; };
+    auto to = [](int32_t i) { return 128 - i; };
+    for (int32_t i = 0; i < n; ++i) scene.rect(scene.custom(LoggingPainter, priorities[i]), from(i), 0, to(i), 1);
+    scene.render(target, false);
+    std::vector<std::string> expected;
+    int32_t top = -1, topStart = 0;
+    auto setTop = [&](int32_t next, int32_t x) {
+      if (next == top) return;
+      if (top >= 0) {
+        expected.push_back("0:" + std::to_string(topStart) + "-" + std::to_string(x) + "@" +
+                           std::to_string(priorities[top]));
+      }
+      top = next;
+      topStart = x;
+    };
+    for (int32_t x = 0; x <= 128; ++x) {
+      for (int32_t i = 0; i < n; ++i) {
+        if (from(i) == x && (top < 0 || priorities[i] > priorities[top])) setTop(i, x);
+      }
+      if (top >= 0 && to(top) == x) {
+        int32_t best = -1;  // fills on at x, the later on winning ties
+        for (int32_t i = 0; i < n; ++i) {
+          if (from(i) <= x && x < to(i) && (best < 0 || priorities[i] >= priorities[best])) best = i;
+        }
+        setTop(best, x);
+      }
+    }
+    EXPECT_EQ(log, expected);
+    spanLog = nullptr;
+  }
+}
+
 TEST(ScanConverter, FillRules) {
   struct Case {
     const char* name;
