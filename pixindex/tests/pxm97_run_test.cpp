@@ -25,12 +25,20 @@ std::string ProgramFolder() {
 }
 
 // Runs a command line, its output into `output`; the exit status, or -1.
+// Each run writes a file of its own: the output's handle is inherited,
+// and a process the run started that lives on (the session's desktop
+// process, started by the first program that opens a window) keeps it
+// open, so that file can be neither deleted nor written again.
 int RunCommand(std::string commandLine, std::string* output = nullptr) {
+  static int runs = 0;
   char temp[MAX_PATH];
   GetTempPathA(MAX_PATH, temp);
-  const std::string outPath = std::string(temp) + "pxm97_run_out_" + std::to_string(GetCurrentProcessId()) + ".txt";
+  const std::string outPath = std::string(temp) + "pxm97_run_out_" + std::to_string(GetCurrentProcessId()) + "_" +
+                              std::to_string(++runs) + ".txt";
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  HANDLE out = CreateFileA(outPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
+  HANDLE out = CreateFileA(outPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, &inherit,
+                           CREATE_ALWAYS, 0, nullptr);
+  if (out == INVALID_HANDLE_VALUE) return -1;
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
@@ -617,7 +625,7 @@ TEST_F(Pxm97Run, ClickableLabels) {
 TEST_F(Pxm97Run, DriverUsage) {
   const std::string driver = "\"" + ProgramFolder() + "pxmdrive.exe\"";
   for (const char* args : {"", " PXM97.exe --mask 5", " PXM97.exe --answer maybe", " PXM97.exe --zoom",
-                           " PXM97.exe --folder"}) {
+                           " PXM97.exe --folder", " PXM97.exe --patience 0", " PXM97.exe --patience 100"}) {
     SCOPED_TRACE(args);
     EXPECT_EQ(RunCommand(driver + args), 2);
   }

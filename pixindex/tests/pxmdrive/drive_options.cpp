@@ -5,7 +5,7 @@ namespace pxmdrive {
 const char* const Usage =
     "usage: pxmdrive PROGRAM.exe [--folder PATH] [--mask N] [--enter] [--subfolders 0|1] [--date TEXT]\n"
     "                [--save PATH] [--answer yes|no|cancel] [--about] [--captions]\n"
-    "                [--label-clicks N] [--shots DIR]\n"
+    "                [--label-clicks N] [--shots DIR] [--patience N]\n"
     "Starts PROGRAM, opens the folder through the drive chooser and folder list, picks\n"
     "mask N (0 to 4) and leaves the list (--enter: presses Enter in it instead), sets\n"
     "the check boxes and the date, presses the write button, types PATH into the save\n"
@@ -15,7 +15,8 @@ const char* const Usage =
     "for every page the system was asked to open and, with --captions, 'caption: NAME |\n"
     "TEXT' for the windows and their controls and 'state: NAME | VALUE' for the check\n"
     "boxes and the date field (--label-clicks N first clicks each clickable label N\n"
-    "times). Exit status: 0 the program ended\n"
+    "times). --patience N (1 to 99) waits N times longer for the program, for a\n"
+    "program run through an emulator. Exit status: 0 the program ended\n"
     "normally, 1 it did not, 2 usage error.\n";
 
 bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
@@ -34,6 +35,16 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
         return false;
       }
       options.labelClicks = argv[++i][0] - '0';
+    } else if (arg == "--patience") {
+      const std::string value = hasValue ? argv[i + 1] : "";
+      const bool digits = !value.empty() && value.size() <= 2 &&
+                          value.find_first_not_of("0123456789") == std::string::npos && value != "0" && value != "00";
+      if (!digits) {
+        error = "--patience takes 1 to 99";
+        return false;
+      }
+      options.patience = std::stoi(value);
+      ++i;
     } else if (arg == "--folder" || arg == "--mask" || arg == "--subfolders" || arg == "--date" || arg == "--save" ||
                arg == "--answer" || arg == "--shots") {
       if (!hasValue) {

@@ -20,6 +20,7 @@ struct Options {
   bool about = false;
   bool captions = false;  // print the captions of both windows
   int labelClicks = 0;    // clicks on each clickable label before anything else
+  int patience = 1;       // every wait's limit is multiplied by this
   std::string shots;
 };
 

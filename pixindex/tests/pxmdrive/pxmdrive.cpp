@@ -133,7 +133,8 @@ struct Session {
   template <typename Done>
   bool WaitFor(Done done, DWORD timeoutMs) {
     const DWORD start = GetTickCount();
-    while (GetTickCount() - start < timeoutMs) {
+    const DWORD limit = timeoutMs * static_cast<DWORD>(options.patience);
+    while (GetTickCount() - start < limit) {
       if (done()) return true;
       if (Ended()) return false;
       HandleDialogs();
@@ -313,6 +314,13 @@ void PrepareTestPrefix(const std::string& log, const Options& options) {
   DeleteFileA(log.c_str());
 }
 
+// Whether the file was written at `since` or later.
+bool ChangedSince(const std::string& path, const FILETIME& since) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return false;
+  return CompareFileTime(&data.ftLastWriteTime, &since) >= 0;
+}
+
 std::vector<std::string> ReadLines(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::vector<std::string> lines;
@@ -328,7 +336,12 @@ int Drive(const Options& options) {
   session.options = options;
   char temp[MAX_PATH];
   GetTempPathA(MAX_PATH, temp);
-  session.openedLog = std::string(temp) + "pxmdrive_opened_" + std::to_string(GetCurrentProcessId()) + ".txt";
+  // Process ids come round again soon under Wine, and an open noted late
+  // must not reach a later run: the tick count makes the name this run's.
+  session.openedLog = std::string(temp) + "pxmdrive_opened_" + std::to_string(GetCurrentProcessId()) + "_" +
+                      std::to_string(GetTickCount()) + ".txt";
+  FILETIME started{};
+  GetSystemTimeAsFileTime(&started);
   PrepareTestPrefix(session.openedLog, options);
 
   std::string commandLine = "\"" + options.program + "\"";
@@ -346,9 +359,15 @@ int Drive(const Options& options) {
         return session.main != nullptr;
       },
       StartTimeoutMs);
+  // A step that did not finish says so, so a failed run tells where.
+  const auto failed = [](const char* what) {
+    std::fprintf(stderr, "pxmdrive: %s\n", what);
+    return false;
+  };
+  if (!ok) failed("the program's window did not come up");
   if (ok) {
     session.panel = GetDlgItem(session.main, pixmoor::IdForm1Panel);
-    ok = session.WaitIdle(RunTimeoutMs);
+    ok = session.WaitIdle(RunTimeoutMs) || failed("the program did not settle after its start");
   }
   if (ok && !options.folder.empty() && !session.OpenFolder(options.folder)) {
     std::fprintf(stderr, "pxmdrive: cannot open the folder %s\n", options.folder.c_str());
@@ -364,13 +383,17 @@ int Drive(const Options& options) {
     session.ClickLabel(pixmoor::IdLblDate);
   }
   if (ok && options.captions) session.PrintMainCaptions();
-  if (ok && (options.about || !options.shots.empty())) ok = session.ShowAbout() && session.WaitIdle(RunTimeoutMs);
+  if (ok && (options.about || !options.shots.empty())) {
+    ok = (session.ShowAbout() && session.WaitIdle(RunTimeoutMs)) || failed("the About window did not open and close");
+  }
   HWND masks = session.Control(pixmoor::IdSMask);
   if (ok && options.mask >= 0) {
     // Chosen in the list; it takes effect when the list loses the focus.
-    ok = session.TabTo(masks);
+    ok = session.TabTo(masks) || failed("the mask list took no focus");
     SendMessageA(masks, CB_SETCURSEL, static_cast<WPARAM>(options.mask), 0);
-    if (ok && !options.enter) ok = session.TabTo(session.Control(pixmoor::IdHtmlButton));
+    if (ok && !options.enter) {
+      ok = session.TabTo(session.Control(pixmoor::IdHtmlButton)) || failed("the write button took no focus");
+    }
   }
   if (ok && !options.shots.empty()) session.Shot(session.main, "main.bmp");
   if (ok) {
@@ -384,12 +407,18 @@ int Drive(const Options& options) {
     // the time the main window is looked at); then wait for the handler
     // to return.
     const int before = session.dialogsSeen;
-    ok = ok && session.WaitFor([&] { return !IsWindowEnabled(session.main) || session.dialogsSeen > before; }, 10000) &&
-         session.WaitIdle(RunTimeoutMs);
+    ok = ok &&
+         ((session.WaitFor([&] { return !IsWindowEnabled(session.main) || session.dialogsSeen > before; }, 10000) &&
+           session.WaitIdle(RunTimeoutMs)) ||
+          failed("the write button's work did not finish"));
   }
   // The page opens in a process of its own, started before the handler
-  // returned: give it a moment to note the page.
-  session.WaitFor([&] { return GetFileAttributesA(session.openedLog.c_str()) != INVALID_FILE_ATTRIBUTES; }, 800);
+  // returned, which may take a while on a busy machine: a page written in
+  // this run is waited for; otherwise a moment catches an open of anything
+  // else.
+  const bool pageWritten = !options.save.empty() && ChangedSince(options.save, started);
+  session.WaitFor([&] { return GetFileAttributesA(session.openedLog.c_str()) != INVALID_FILE_ATTRIBUTES; },
+                  pageWritten ? 10000 : 800);
   Sleep(100);
 
   DWORD status = 1;
@@ -398,7 +427,7 @@ int Drive(const Options& options) {
     if (!session.WaitFor([&] { return session.Ended(); }, 10000)) {
       TerminateProcess(session.process.hProcess, 99);
       WaitForSingleObject(session.process.hProcess, 5000);
-      ok = false;
+      ok = failed("the program did not end when closed");
     }
   }
   GetExitCodeProcess(session.process.hProcess, &status);
