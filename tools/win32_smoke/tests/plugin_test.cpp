@@ -1,7 +1,8 @@
-// What only the 32-bit NPLMR32.dll can show: its stdcall exports answer to
-// their plain names, its version block reads back, its table entries are
-// called with the C convention 32-bit browsers use, and the interface's
-// records have the sizes 32-bit browsers were built with.
+// What only the 32-bit plug-ins, NPLMR32.dll and NPTMB32.dll, can show:
+// their stdcall exports answer to their plain names, their version blocks
+// read back, their table entries are called with the C convention 32-bit
+// browsers use, and the interface's records have the sizes 32-bit browsers
+// were built with.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -18,11 +19,36 @@ using NP_GetEntryPointsFunc = NPError(WINAPI*)(NPPluginFuncs*);
 using NP_InitializeFunc = NPError(WINAPI*)(NPNetscapeFuncs*);
 using NP_ShutdownFunc = NPError(WINAPI*)();
 
-std::string pluginPath() {
+std::string pluginPath(const char* name) {
   char path[MAX_PATH];
   DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
   std::string folder(path, n);
-  return folder.substr(0, folder.find_last_of("\\/") + 1) + "NPLMR32.dll";
+  return folder.substr(0, folder.find_last_of("\\/") + 1) + name;
+}
+
+// The three exports, looked up by plain name only.
+struct PluginExports {
+  HMODULE module = nullptr;
+  NP_GetEntryPointsFunc getEntryPoints = nullptr;
+  NP_InitializeFunc initialize = nullptr;
+  NP_ShutdownFunc shutdown = nullptr;
+};
+
+template <typename Func>
+Func exported(HMODULE module, const char* name) {
+  return reinterpret_cast<Func>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+}
+
+void loadPlugin(const char* name, PluginExports& plugin) {
+  plugin.module = LoadLibraryA(pluginPath(name).c_str());
+  ASSERT_NE(plugin.module, nullptr) << name;
+  plugin.getEntryPoints = exported<NP_GetEntryPointsFunc>(plugin.module, "NP_GetEntryPoints");
+  plugin.initialize = exported<NP_InitializeFunc>(plugin.module, "NP_Initialize");
+  plugin.shutdown = exported<NP_ShutdownFunc>(plugin.module, "NP_Shutdown");
+  ASSERT_NE(plugin.getEntryPoints, nullptr) << name;
+  ASSERT_NE(plugin.initialize, nullptr) << name;
+  ASSERT_NE(plugin.shutdown, nullptr) << name;
+  EXPECT_EQ(GetProcAddress(plugin.module, "NP_GetEntryPoints@4"), nullptr) << name;
 }
 
 struct NpLayout {
@@ -50,25 +76,36 @@ TEST(Win32Plugin, InterfaceRecordsHaveTheir32BitLayout) {
   for (const NpLayout& l : layouts) EXPECT_EQ(l.size, l.expected) << l.name;
 }
 
-TEST(Win32Plugin, VersionBlockReadsBack) {
-  const std::string path = pluginPath();
-  DWORD handle = 0;
-  DWORD size = GetFileVersionInfoSizeA(path.c_str(), &handle);
-  ASSERT_GT(size, 0u) << path;
-  std::vector<char> block(size);
-  ASSERT_TRUE(GetFileVersionInfoA(path.c_str(), 0, size, block.data()));
-  const std::pair<const char*, const char*> strings[] = {
-      {"MIMEType", "application/lumora"},
-      {"FileExtents", "lmr"},
-      {"FileOpenName", "Glintreel (*.lmr)"},
-      {"OriginalFilename", "NPLMR32.DLL"},
+// The keys a browser reads to find the plug-in of a type; the full blocks
+// are checked on the x86_64 twin.
+TEST(Win32Plugin, VersionBlocksReadBack) {
+  const struct {
+    const char* plugin;
+    const char* key;
+    const char* value;
+  } strings[] = {
+      {"NPLMR32.dll", "MIMEType", "application/lumora"},
+      {"NPLMR32.dll", "FileExtents", "lmr"},
+      {"NPLMR32.dll", "FileOpenName", "Glintreel (*.lmr)"},
+      {"NPLMR32.dll", "OriginalFilename", "NPLMR32.DLL"},
+      {"NPTMB32.dll", "MIMEType", "application/x-tamble"},
+      {"NPTMB32.dll", "FileExtents", "tmx"},
+      {"NPTMB32.dll", "FileOpenName", "Tamble Applet (*.tmx)"},
+      {"NPTMB32.dll", "OriginalFilename", "NPTMB32.DLL"},
   };
   for (const auto& s : strings) {
-    std::string query = std::string("\\StringFileInfo\\040904E4\\") + s.first;
+    SCOPED_TRACE(std::string(s.plugin) + " " + s.key);
+    const std::string path = pluginPath(s.plugin);
+    DWORD handle = 0;
+    DWORD size = GetFileVersionInfoSizeA(path.c_str(), &handle);
+    ASSERT_GT(size, 0u) << path;
+    std::vector<char> block(size);
+    ASSERT_TRUE(GetFileVersionInfoA(path.c_str(), 0, size, block.data()));
+    std::string query = std::string("\\StringFileInfo\\040904E4\\") + s.key;
     void* value = nullptr;
     UINT length = 0;
-    ASSERT_TRUE(VerQueryValueA(block.data(), query.c_str(), &value, &length)) << s.first;
-    EXPECT_STREQ(static_cast<const char*>(value), s.second);
+    ASSERT_TRUE(VerQueryValueA(block.data(), query.c_str(), &value, &length));
+    EXPECT_STREQ(static_cast<const char*>(value), s.value);
   }
 }
 
@@ -76,26 +113,20 @@ TEST(Win32Plugin, VersionBlockReadsBack) {
 // through the wrong one, leaves the stack pointer off; these calls run the
 // whole exchange and one instance's life in the 32-bit image.
 TEST(Win32Plugin, ExportsByPlainNameRunTheTableExchange) {
-  HMODULE module = LoadLibraryA(pluginPath().c_str());
-  ASSERT_NE(module, nullptr);
-  auto getEntryPoints = reinterpret_cast<NP_GetEntryPointsFunc>(
-      reinterpret_cast<void*>(GetProcAddress(module, "NP_GetEntryPoints")));
-  auto initialize = reinterpret_cast<NP_InitializeFunc>(
-      reinterpret_cast<void*>(GetProcAddress(module, "NP_Initialize")));
-  auto shutdown = reinterpret_cast<NP_ShutdownFunc>(
-      reinterpret_cast<void*>(GetProcAddress(module, "NP_Shutdown")));
-  ASSERT_NE(getEntryPoints, nullptr);
-  ASSERT_NE(initialize, nullptr);
-  ASSERT_NE(shutdown, nullptr);
-  EXPECT_EQ(GetProcAddress(module, "NP_GetEntryPoints@4"), nullptr);
-
+  PluginExports exports;
+  ASSERT_NO_FATAL_FAILURE(loadPlugin("NPLMR32.dll", exports));
+  // The script bridge's glue is looked up by name too.
+  for (const char* name : {"register_Lumora", "use_netscape_plugin_Plugin", "Java_Lumora_SetZoomRect_stub",
+                           "native_Lumora_GotoFrame"}) {
+    EXPECT_NE(GetProcAddress(exports.module, name), nullptr) << name;
+  }
   NPPluginFuncs plugin{};
   plugin.size = sizeof plugin;
   NPNetscapeFuncs browser{};
   browser.size = sizeof browser;
   browser.version = 9;
-  ASSERT_EQ(getEntryPoints(&plugin), NPERR_NO_ERROR);
-  ASSERT_EQ(initialize(&browser), NPERR_NO_ERROR);
+  ASSERT_EQ(exports.getEntryPoints(&plugin), NPERR_NO_ERROR);
+  ASSERT_EQ(exports.initialize(&browser), NPERR_NO_ERROR);
   EXPECT_EQ(plugin.version, 9);
   ASSERT_NE(plugin.newp, nullptr);
   EXPECT_NE(plugin.urlnotify, nullptr);
@@ -110,8 +141,46 @@ TEST(Win32Plugin, ExportsByPlainNameRunTheTableExchange) {
   EXPECT_EQ(plugin.write(&instance, &stream, 0, 4, data), 4);
   EXPECT_EQ(plugin.destroystream(&instance, &stream, NPRES_DONE), NPERR_NO_ERROR);
   EXPECT_EQ(plugin.destroy(&instance, nullptr), NPERR_NO_ERROR);
-  EXPECT_EQ(shutdown(), NPERR_NO_ERROR);
-  FreeLibrary(module);
+  EXPECT_EQ(exports.shutdown(), NPERR_NO_ERROR);
+  FreeLibrary(exports.module);
+}
+
+// The applet plug-in: short tables refused, then one instance whose record
+// comes from the browser's allocator, a stream saved as a file, and back.
+void* appletAlloc(uint32 size) { return HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, size); }
+void appletFree(void* block) { HeapFree(GetProcessHeap(), 0, block); }
+
+TEST(Win32Plugin, AppletPluginRunsItsTableExchange) {
+  PluginExports exports;
+  ASSERT_NO_FATAL_FAILURE(loadPlugin("NPTMB32.dll", exports));
+  NPPluginFuncs plugin{};
+  plugin.size = 40;
+  EXPECT_EQ(exports.getEntryPoints(&plugin), NPERR_INVALID_FUNCTABLE_ERROR);
+  plugin.size = sizeof plugin;
+  ASSERT_EQ(exports.getEntryPoints(&plugin), NPERR_NO_ERROR);
+  EXPECT_EQ(plugin.version, 6);
+  NPNetscapeFuncs browser{};
+  browser.size = 48;
+  browser.version = 9;
+  EXPECT_EQ(exports.initialize(&browser), NPERR_INVALID_FUNCTABLE_ERROR);
+  browser.size = sizeof browser;
+  browser.memalloc = appletAlloc;
+  browser.memfree = appletFree;
+  ASSERT_EQ(exports.initialize(&browser), NPERR_NO_ERROR);
+
+  NPP_t instance{};
+  char type[] = "application/x-tamble";
+  ASSERT_EQ(plugin.newp(type, &instance, NP_EMBED, 0, nullptr, nullptr, nullptr), NPERR_NO_ERROR);
+  EXPECT_NE(instance.pdata, nullptr);
+  NPStream stream{};
+  uint16 streamType = 0;
+  EXPECT_EQ(plugin.newstream(&instance, type, &stream, 0, &streamType), NPERR_NO_ERROR);
+  EXPECT_EQ(streamType, NP_ASFILE);
+  EXPECT_EQ(plugin.writeready(&instance, &stream), 0x0FFFFFFF);
+  EXPECT_EQ(plugin.destroystream(&instance, &stream, NPRES_DONE), NPERR_NO_ERROR);
+  EXPECT_EQ(plugin.destroy(&instance, nullptr), NPERR_NO_ERROR);
+  EXPECT_EQ(exports.shutdown(), NPERR_NO_ERROR);
+  FreeLibrary(exports.module);
 }
 
 }  // namespace
