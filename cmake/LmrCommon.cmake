@@ -63,7 +63,15 @@ function(lmr_win32_test_executable)
     LMR_BINARY_DIR="${CMAKE_BINARY_DIR}")
   lmr_target_warnings(lmr_win32_tests)
   lmr_windows_test_options(lmr_win32_tests)
-  add_test(NAME lmr_win32_tests COMMAND lmr_win32_tests)
+  # Two CTest tests over the one program, so that `ctest -j 2` runs them side
+  # by side: Pixmoor's runs (pxmdrive working PXM97, half the suite's time)
+  # and the rest. run.sh gives the Pixmoor half a Wine session of its own
+  # (LMR_WINE_SESSION=second, see scripts/wine-run.sh); without one both
+  # run in the same session, one after the other when CTest runs serially.
+  set(pixmoor_runs "Pxm97Run.*")
+  add_test(NAME lmr_win32_tests COMMAND lmr_win32_tests --gtest_filter=-${pixmoor_runs})
+  add_test(NAME lmr_win32_pixmoor_tests COMMAND lmr_win32_tests --gtest_filter=${pixmoor_runs})
   # scripts/wine-run.sh answers 77 when Wine could not run the program at all.
-  set_tests_properties(lmr_win32_tests PROPERTIES SKIP_RETURN_CODE 77)
+  set_tests_properties(lmr_win32_tests lmr_win32_pixmoor_tests PROPERTIES SKIP_RETURN_CODE 77)
+  set_tests_properties(lmr_win32_pixmoor_tests PROPERTIES ENVIRONMENT LMR_WINE_SESSION=second)
 endfunction()

@@ -16,6 +16,11 @@
 # not come up within the time limit, or the emulator crashed mid-run) is
 # reported to CTest as "not run" (exit 77), never as a pass.
 root=$(cd "$(dirname "$0")/.." && pwd)
+# Tests that CTest runs beside the rest take the second session when
+# run.sh made one (LMR_WINE_SESSION=second, set by the test's properties).
+if [ "${LMR_WINE_SESSION:-}" = second ] && [ -n "${LMR_WINE_SECOND_DISPLAY:-}" ]; then
+  export DISPLAY=$LMR_WINE_SECOND_DISPLAY LMR_WINEPREFIX=$LMR_WINE_SECOND_PREFIX
+fi
 export WINEPREFIX=${LMR_WINEPREFIX:-$root/build/wine-prefix}
 export WINEDEBUG=-all
 # No install dialog; a crashing program ends at once, not in the debugger.
@@ -46,7 +51,7 @@ program=$1
 shift
 report_dir=$(dirname "$program")/../reports
 mkdir -p "$report_dir"
-name=$(basename "$program" .exe)
+name=$(basename "$program" .exe)${LMR_WINE_SESSION:+-$LMR_WINE_SESSION}
 report=$report_dir/$name.xml
 log=$report_dir/$name.log
 # A run the emulator broke off before any verdict is tried once more.
