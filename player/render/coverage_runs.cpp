@@ -202,21 +202,22 @@ void ResolveSolid(RasterContext& context, FillStyle& fill, int32_t x0, int32_t x
   int32_t i = x0 >> 2;
   const int32_t e = x1 >> 2;
   const int32_t f0 = x0 & 3, f1 = x1 & 3;
-  int32_t painted;
-  Rgb c = RunColour(run, i, v, painted);
+  // The colour of the partly covered pixel at x: four slots of the fill.
+  auto partial = [&](int32_t x, int32_t width) {
+    int32_t painted = SubLines;
+    const Rgb c = run.computed ? RunColour(run, x, v, painted) : Scaled(SolidColour(fill), SubLines);
+    pending.add(context, x, c, width, painted);
+  };
   if (i == e) {
-    pending.add(context, i, c, f1 - f0, painted);
+    partial(i, f1 - f0);
     return;
   }
   if (f0 != 0) {
-    pending.add(context, i, c, SubLines - f0, painted);
+    partial(i, SubLines - f0);
     ++i;
   }
   if (fill.painter) fill.painter(context, i, e, fill);
-  if (f1 != 0) {
-    if (run.computed) c = RunColour(run, e, v, painted);
-    pending.add(context, e, c, f1, painted);
-  }
+  if (f1 != 0) partial(e, f1);
 }
 
 }  // namespace

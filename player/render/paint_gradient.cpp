@@ -1,8 +1,10 @@
 #include <cstddef>
+#include <cstring>
 
 #include "player/engine/geometry.h"
 #include "player/render/fill_samplers.h"
 #include "player/render/fill_style.h"
+#include "player/render/offscreen.h"
 #include "player/render/raster_context.h"
 #include "player/render/row_writer.h"
 #include "player/render/sampling_tables.h"
@@ -53,6 +55,10 @@ void PaintGradient(RasterContext& context, int32_t startX, int32_t endX, FillSty
   int64_t gx = origin.x, gy = origin.y;
   const int64_t dgx = fill.inverse.a >> 8, dgy = fill.inverse.b >> 8;
   const bool radial = fill.gradientKind == FillTypeRadial;
+  // 32-bit rows take the ramp's colours directly; other formats go
+  // through the row writer, which reduces and dithers them.
+  const bool direct = context.formatIndex == Format32 && context.row && startX >= 0 && endX <= context.width;
+  int32_t indices[RowChunkPixels];
   Rgb colours[RowChunkPixels];
   for (int32_t x = startX; x < endX; x += RowChunkPixels) {
     const int32_t n = endX - x < RowChunkPixels ? endX - x : RowChunkPixels;
@@ -70,12 +76,22 @@ void PaintGradient(RasterContext& context, int32_t startX, int32_t endX, FillSty
         while (SquareTable[static_cast<std::size_t>(i)] > q) --i;
         while (SquareTable[static_cast<std::size_t>(i) + 1] < q && i < RampLast) ++i;
         change = i - prior;
-        colours[k] = RampColour(fill.ramp, i);
+        indices[k] = i;
       }
     } else {
-      for (int32_t k = 0; k < n; ++k, gx += dgx, gy += dgy) colours[k] = RampColour(fill.ramp, LinearIndex(gx));
+      for (int32_t k = 0; k < n; ++k, gx += dgx, gy += dgy) indices[k] = LinearIndex(gx);
     }
-    WriteRow(context, x, x + n, colours);
+    if (direct) {
+      uint8_t* out = context.row + 4 * x;
+      for (int32_t k = 0; k < n; ++k, out += 4) {
+        const uint8_t* e = fill.ramp + 4 * indices[k];
+        const uint32_t v = static_cast<uint32_t>(e[0]) << 16 | static_cast<uint32_t>(e[1]) << 8 | e[2];
+        std::memcpy(out, &v, 4);
+      }
+    } else {
+      for (int32_t k = 0; k < n; ++k) colours[k] = RampColour(fill.ramp, indices[k]);
+      WriteRow(context, x, x + n, colours);
+    }
   }
 }
 

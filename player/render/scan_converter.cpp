@@ -95,21 +95,19 @@ inline void Toggle(RasterContext& context, FillStyle& fill, int32_t x) {
 
 // Switches the edge's fills at raster x by its kind: for a two-fill edge
 // fillA then fillB toggles, for an even-odd edge fillA; a winding edge
-// adds its direction to fillA's count.
+// adds its direction to fillA's count. Either way fillA goes on when it was
+// off, and off when it ends at 0; kinds mix in no pattern, so the new
+// state is chosen by a mask.
 inline void SwitchFills(RasterContext& context, ActiveEdge& edge, int32_t x) {
-  if (edge.kind == EdgeWinding) {
-    FillStyle& fill = *edge.fillA;
-    const int32_t old = fill.active;
-    fill.active += edge.dir;
-    if (old == 0) {
-      TurnOn(context, fill, x);
-    } else if (fill.active == 0 && &fill == context.topFill) {
-      RefreshTop(context, x);
-    }
-    return;
+  FillStyle& fill = *edge.fillA;
+  const int32_t old = fill.active;
+  fill.active = Pick(edge.kind == EdgeWinding, old + edge.dir, old == 0 ? 1 : 0);
+  if (old == 0) {
+    TurnOn(context, fill, x);
+  } else if (fill.active == 0 && &fill == context.topFill) {
+    RefreshTop(context, x);
   }
-  Toggle(context, *edge.fillA, x);
-  if (edge.kind == EdgeTwoFill && edge.fillB) Toggle(context, *edge.fillB, x);
+  if (edge.fillB && edge.kind == EdgeTwoFill) Toggle(context, *edge.fillB, x);
 }
 
 // Room for one more active edge: both arrays grow by half (to at least 64
