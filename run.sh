@@ -14,7 +14,10 @@ Usage: ./run.sh COMMAND
           frames and its first frame; then play a page with the samples
           embedded through NPLMR32 in nphost, on the x86_64 twin
           (build/win64) under 64-bit Wine: screenshots of the page while it
-          loads and once loaded, and of each embed, in build/demo/nphost-*
+          loads and once loaded, and of each embed, in build/demo/nphost-*;
+          and Pixmoor (PXM97 on the twin) writes the picture page of a
+          generated folder tree: build/demo/pixmoor-page.htm, and shots of
+          its windows in English and German, build/demo/pixmoor-*
   test    install what the tests need, build the test trees, then run every
           suite, each closing with its summary: the native tests (sanitized),
           the fuzz targets over their corpora, the full Win32 suite on the
@@ -138,12 +141,27 @@ build_fuzz() {
 # --- Wine session -----------------------------------------------------------
 
 xvfb_pid=""
+second_xvfb_pid=""
 stop_wine() {
+  if [ -n "$second_xvfb_pid" ]; then
+    WINEPREFIX=$LMR_WINE_SECOND_PREFIX wineserver -k >/dev/null 2>&1 || true
+    kill "$second_xvfb_pid" >/dev/null 2>&1 || true
+    second_xvfb_pid=""
+  fi
   if [ -n "$xvfb_pid" ]; then
     wineserver -k >/dev/null 2>&1 || true
     kill "$xvfb_pid" >/dev/null 2>&1 || true
     xvfb_pid=""
   fi
+}
+
+# A free X display number from 99 up; Xvfb on it answers at once.
+free_display() {
+  local display=99
+  while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
+    display=$((display + 1))
+  done
+  echo "$display"
 }
 
 # Debian installs Wine's 64-bit loader outside the PATH.
@@ -156,6 +174,11 @@ wine64_loader() {
 # scripts/enable-i386.sh registers qemu's user-mode emulator for it, and
 # every start of a 32-bit Windows program takes minutes.
 emulated_32bit() { grep -qs '^enabled' /proc/sys/fs/binfmt_misc/qemu-i386; }
+native_32bit() { ! emulated_32bit && /lib/ld-linux.so.2 --version >/dev/null 2>&1; }
+
+# What the i686 smoke runs start (run_i686): all the tree builds where
+# 32-bit code runs natively, these alone where it is emulated.
+i686_smoke_targets=(lmr_win32_smoke nphost NPLMR32 NPTMB32 PXM97)
 
 # One X display and one persistent Wine server for the whole Win32 run. The
 # server is started before CTest: started from inside CTest, Wine's
@@ -164,13 +187,12 @@ emulated_32bit() { grep -qs '^enabled' /proc/sys/fs/binfmt_misc/qemu-i386; }
 # wineboot sets up is the one the tests use (every new server session
 # starts wineboot again). The 64-bit loader sets the session up: it runs
 # natively even where 32-bit programs are emulated.
+# start_wine [SCREEN]: SCREEN is Xvfb's WIDTHxHEIGHTxDEPTH (1024x768x24).
 start_wine() {
   scripts/enable-i386.sh
-  local display=99
-  while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
-    display=$((display + 1))
-  done
-  Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  local display screen=${1:-1024x768x24}
+  display=$(free_display)
+  Xvfb ":$display" -screen 0 "$screen" -nolisten tcp >/dev/null 2>&1 &
   xvfb_pid=$!
   trap stop_wine EXIT
   export DISPLAY=":$display"
@@ -178,7 +200,7 @@ start_wine() {
   # crashes ends at once instead of waiting in Wine's debugger.
   export WINEPREFIX="$root/build/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
   mkdir -p "$WINEPREFIX"
-  wineserver -p
+  wineserver -p 2>/dev/null || true  # a server already running for the prefix serves as well
   local limit=${LMR_WINE_TIMEOUT:-1200} wine64
   wine64=$(wine64_loader)
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
@@ -191,6 +213,29 @@ start_wine() {
   fi
 }
 
+# A second session beside the first, for the Win32 tests that CTest runs
+# alongside the rest (the Pixmoor half, see lmr_win32_test_executable): an
+# X display of its own and a copy of the prefix with its own server, so the
+# two halves share no windows, mouse, registry or drive letters. The copy
+# is taken with the first server stopped, which writes the registry out.
+start_second_wine() {
+  local limit=${LMR_WINE_TIMEOUT:-1200} wine64 display
+  wine64=$(wine64_loader)
+  export LMR_WINE_SECOND_PREFIX="$root/build/wine-prefix-second"
+  wineserver -k >/dev/null 2>&1 || true
+  rm -rf "$LMR_WINE_SECOND_PREFIX"
+  cp -a "$WINEPREFIX" "$LMR_WINE_SECOND_PREFIX"
+  wineserver -p 2>/dev/null || true  # a server already running for the prefix serves as well
+  timeout --kill-after=30 "$limit" "$wine64" cmd /c exit </dev/null >/dev/null 2>&1 || true
+  display=$(free_display)
+  Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  second_xvfb_pid=$!
+  export LMR_WINE_SECOND_DISPLAY=":$display"
+  WINEPREFIX=$LMR_WINE_SECOND_PREFIX wineserver -p
+  WINEPREFIX=$LMR_WINE_SECOND_PREFIX DISPLAY=$LMR_WINE_SECOND_DISPLAY \
+    timeout --kill-after=30 "$limit" "$wine64" cmd /c exit </dev/null >/dev/null 2>&1 || true
+}
+
 # --- Commands ---------------------------------------------------------------
 
 # CTest shows one line per Windows test program; GoogleTest's own closing
@@ -201,24 +246,26 @@ gtest_summary() {
 }
 
 # The i686 run: the full suite where 32-bit code runs natively; otherwise
-# two smoke processes, since each emulated start costs minutes. Either way
-# the deliverables' nphost then plays a page through the deliverables'
-# NPLMR32 (the windmill sample, compiled by the native test tree).
+# the smoke program alone, since each emulated start costs minutes. Either
+# way the deliverables' nphost then plays a page through the deliverables'
+# NPLMR32 (the windmill sample, compiled by the native test tree), and the
+# deliverables' PXM97 writes a page, worked by the twin's pxmdrive.
 run_i686() {
   local status=0
   if emulated_32bit; then
-    echo "i686 run: two smoke processes only. This machine runs no 32-bit code natively,"
-    echo "so 32-bit Wine runs through qemu's emulator (minutes per program start); the"
+    echo "i686 run: smoke runs only. This machine runs no 32-bit code natively, so"
+    echo "32-bit Wine runs through qemu's emulator (minutes per program start); the"
     echo "full suite ran on the 64-bit twin above."
     export LMR_WINE_EMULATED=1
     ctest --preset win32-smoke || status=1
   else
     echo "i686 run: the full suite (32-bit code runs natively here)"
-    ctest --preset win32 || status=1
+    ctest --preset win32 -j 2 || status=1
   fi
   gtest_summary build/win32
   tools/win32_smoke/nphost_smoke.sh build/win32/bin build/native-tests/samples/windmill.lmr \
     build/win32/nphost-smoke || status=1
+  tools/win32_smoke/pxm97_smoke.sh build/win32/bin build/win64/bin build/win32/pxm97-smoke || status=1
   return $status
 }
 
@@ -232,7 +279,12 @@ do_test() {
   stage_done
   for preset in native-tests win64 win32; do
     stage "building $(tree_dir "$preset")"
-    build_tree "$preset"
+    if [ "$preset" = win32 ] && ! native_32bit; then
+      echo "32-bit code is emulated here: the i686 smoke runs' programs only"
+      build_tree win32 "${i686_smoke_targets[@]}"
+    else
+      build_tree "$preset"
+    fi
     stage_done
   done
   stage "building build/fuzz"
@@ -261,9 +313,10 @@ do_test() {
   else
     stage "Wine session (Xvfb, server, prefix)"
     start_wine
+    start_second_wine
     stage_done
     stage "Win32 suite on the x86_64 twin under 64-bit Wine"
-    ctest --preset win64 || status=1
+    ctest --preset win64 -j 2 || status=1
     gtest_summary build/win64
     stage_done
     stage "i686 deliverables under Wine"
@@ -284,10 +337,14 @@ do_demo() {
   # The main job: the samples in a page, played by the plug-in in our test
   # browser. The x86_64 twin runs natively under Wine's 64-bit loader.
   scripts/build-win-deps.sh x86_64
-  build_tree win64 nphost NPLMR32
-  start_wine
+  build_tree win64 nphost NPLMR32 NPTMB32 PXM97 pxmdrive pxmrecord
+  # The demo page, its embeds one below the other, is taller than 768.
+  start_wine 1024x1100x24
   samples/nphost_demo.sh build/win64/bin build/bin build/samples build/demo
   stop_wine
+  # Pixmoor writes the picture page of a generated folder tree; shots of
+  # its two windows in English and German.
+  pixindex/demo/demo.sh build/win64 build/demo build/bin
 }
 
 # Each target runs on a scratch copy of its corpus, so the seeds stay as

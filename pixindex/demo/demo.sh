@@ -2,17 +2,20 @@
 # Pixmoor's demo: writes the picture page of a small generated folder tree
 # with the test twin's PXM97.exe, worked through pxmdrive under Wine, and
 # saves screenshots of both windows in English and German.
-#   pixindex/demo/demo.sh BUILD_TREE OUTPUT_FOLDER     (e.g. build/win64 build/demo)
+#   pixindex/demo/demo.sh BUILD_TREE OUTPUT_FOLDER [TOOLS_BIN]
+#   (e.g. build/win64 build/demo build/bin)
 # Writes into OUTPUT_FOLDER: pixmoor-page.htm, and pixmoor-{en,de}-{main,about}
-# as BMP and PNG. Uses the Wine prefix $LMR_WINEPREFIX (default
+# as BMP and PNG (the PNGs by TOOLS_BIN's bmp2png, default build/bin). Uses the Wine prefix $LMR_WINEPREFIX (default
 # build/wine-prefix, made when missing) and an Xvfb display of its own.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
-[ "$#" -eq 2 ] || { echo "usage: $0 BUILD_TREE OUTPUT_FOLDER" >&2; exit 2; }
+[ "$#" -eq 2 ] || [ "$#" -eq 3 ] || { echo "usage: $0 BUILD_TREE OUTPUT_FOLDER [TOOLS_BIN]" >&2; exit 2; }
 bin=$(cd "$1" && pwd)/bin
 mkdir -p "$2"
 out=$(cd "$2" && pwd)
+bmp2png=${3:-$root/build/bin}/bmp2png
+[ -x "$bmp2png" ] || { echo "demo: $bmp2png is missing; build the native tree's bmp2png" >&2; exit 1; }
 for program in PXM97.exe pxmdrive.exe pxmrecord.exe; do
   [ -f "$bin/$program" ] || { echo "demo: $bin/$program is missing; build the tree's PXM97, pxmdrive and pxmrecord" >&2; exit 1; }
 done
@@ -63,7 +66,7 @@ run_drive() {
     --save 'P:\index.htm' --answer yes --shots 'P:\shots' | to_utf8 | sed "s/^/  $language: /"
   for window in main about; do
     cp "$work/drive/shots/$window.bmp" "$out/pixmoor-$language-$window.bmp"
-    python3 "$here/bmp_to_png.py" "$out/pixmoor-$language-$window.bmp" "$out/pixmoor-$language-$window.png"
+    "$bmp2png" "$out/pixmoor-$language-$window.bmp" "$out/pixmoor-$language-$window.png"
   done
 }
 
