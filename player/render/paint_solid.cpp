@@ -86,16 +86,22 @@ void PaintSolid24(RasterContext& context, int32_t startX, int32_t endX, FillStyl
 void PaintSolid32(RasterContext& context, int32_t startX, int32_t endX, FillStyle& fill) {
   if (startX >= endX) return;
   // The pattern row twice: the 16 bytes from pixel startX & 3 on are the
-  // pattern as it falls at startX, and it repeats every 4 pixels. Whole
-  // groups of 4 are stored at once, then the 0 to 3 pixels left.
+  // pattern as it falls at startX, and it repeats every 4 pixels, so whole
+  // groups of 4 are stored at once.
   uint8_t twice[32];
   std::memcpy(twice, PatternRow(context, fill), 16);
   std::memcpy(twice + 16, twice, 16);
   const uint8_t* from = twice + 4 * (startX & 3);
   uint8_t* p = context.row + 4 * startX;
-  int32_t left = endX - startX;
-  for (; left >= 4; left -= 4, p += 16) std::memcpy(p, from, 16);
-  std::memcpy(p, from, static_cast<size_t>(4 * left));
+  const int32_t count = endX - startX;
+  if (count < 4) {
+    for (int32_t k = 0; k < count; ++k) std::memcpy(p + 4 * k, from + 4 * k, 4);
+    return;
+  }
+  for (int32_t k = 0; k + 4 <= count; k += 4) std::memcpy(p + 4 * k, from, 16);
+  // The last 4 pixels once more, in their own phase: the 0 to 3 left over
+  // and some already stored, which get the same values again.
+  std::memcpy(context.row + 4 * (endX - 4), twice + 4 * (endX & 3), 16);
 }
 
 Painter SolidPainterFor(int32_t formatIndex) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "player/render/paint_solid.h"
+#include "player/render/raster_context.h"
 
 namespace lmr {
 namespace {
@@ -53,6 +54,32 @@ TEST(FillWordSpan, ChangesExactlyTheSpan) {
     const int32_t bits = 1 << (random() % 4);
     const int32_t a = static_cast<int32_t>(random() % 97), b = static_cast<int32_t>(random() % 97);
     CheckSpan(bits, a < b ? a : b, a < b ? b : a, random);
+  }
+}
+
+// The 32-bit painter against the same rule: pixel x of a span takes column
+// x & 3 of the pattern row for the row (y & 3), every other pixel stays;
+// spans of every length and phase, short ones included.
+TEST(PaintSolid32, StoresThePatternColumnOfEachPixel) {
+  std::mt19937 random(11);
+  FillStyle fill{};
+  for (uint8_t& b : fill.pattern) b = static_cast<uint8_t>(random());
+  RasterContext context;
+  const int32_t width = 40;
+  for (int32_t start = 0; start <= width; ++start) {
+    for (int32_t end = start; end <= width; ++end) {
+      std::vector<uint8_t> row(4 * width);
+      for (uint8_t& b : row) b = static_cast<uint8_t>(random());
+      const std::vector<uint8_t> before = row;
+      context.row = row.data();
+      context.rowY = start + end;
+      PaintSolid32(context, start, end, fill);
+      const uint8_t* pattern = fill.pattern + 16 * (context.rowY & 3);
+      for (int32_t x = 0; x < width; ++x) {
+        const uint8_t* expected = x >= start && x < end ? pattern + 4 * (x & 3) : before.data() + 4 * x;
+        ASSERT_EQ(std::memcmp(row.data() + 4 * x, expected, 4), 0) << "span " << start << "-" << end << " pixel " << x;
+      }
+    }
   }
 }
 
