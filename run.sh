@@ -355,12 +355,14 @@ do_fuzz() {
   scripts/install-deps.sh fuzz
   build_fuzz
   mkdir -p build/fuzz/findings
-  for target in movie compiler dump; do
-    local work="build/fuzz/work/$target" log="build/fuzz/$target.log"
+  for target in movie compiler dump player; do
+    local work="build/fuzz/work/$target" log="build/fuzz/$target.log" dict=fuzz/lmr.dict
+    # A target with its own dictionary has it written by the build.
+    [ -f "build/fuzz/fuzz_$target.dict" ] && dict="build/fuzz/fuzz_$target.dict"
     rm -rf "$work" && mkdir -p "$work" && cp fuzz/corpus/$target/* "$work/"
     echo "== fuzz_$target for $seconds s"
     build/fuzz/fuzz_$target -max_total_time="$seconds" -max_len=8192 -timeout=10 -rss_limit_mb=2048 \
-      -dict=fuzz/lmr.dict -print_final_stats=1 -artifact_prefix="build/fuzz/findings/$target-" \
+      -dict="$dict" -print_final_stats=1 -artifact_prefix="build/fuzz/findings/$target-" \
       "$work" >"$log" 2>&1 || found=1
     grep -E '^stat::(number_of_executed_units|average_exec_per_sec|new_units_added|peak_rss_mb)' "$log" || true
     grep -Eo 'cov: [0-9]+ ft: [0-9]+' "$log" | tail -n 1 || true
