@@ -25,7 +25,12 @@
 //   NPN_GetJavaEnv                                     -> env or null (Java off)
 //   NPN_GetJavaPeer EMBED                              -> peer or null
 //   NPN_GetValue EMBED VARIABLE, NPN_SetValue EMBED VARIABLE -> error code
-// and the other browser entries likewise. The Java runtime's entries are
+// and the other browser entries likewise; a script's nullcall also makes
+//   NPP_URLNotify EMBED "URL" REASON                   (nothing returned)
+//   NPP_GetValue EMBED VARIABLE, NPP_SetValue EMBED VARIABLE -> error code
+// With --objects, the process's GDI and USER objects before the plug-ins
+// load and after they are shut down and unloaded:
+//   GuiObjects start|end gdi COUNT user COUNT The Java runtime's entries are
 // logged as JRI_ calls, objects shown as a class's quoted name, a peer's
 // embed number or a string's quoted text:
 //   JRI_FindClass "NAME"                               -> class or null

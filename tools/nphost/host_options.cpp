@@ -8,7 +8,7 @@ namespace lmr {
 
 const char* const HostUsage =
     "usage: nphost [--plugins DIR] [--minor N] [--chunk BYTES] [--rate BYTES_PER_S]\n"
-    "              [--java on|off|empty] [--log FILE] [--script FILE] PAGE\n"
+    "              [--java on|off|empty] [--objects] [--log FILE] [--script FILE] PAGE\n"
     "Loads the plug-ins of PAGE's embeds, found by their version blocks in DIR\n"
     "(default: nphost's folder), and streams each embed's src file to its plug-in.\n"
     "  --minor N        browser interface version 0.N (0-255, default 9)\n"
@@ -16,6 +16,8 @@ const char* const HostUsage =
     "  --rate BYTES_PER_S  pace each stream (default: as fast as the plug-in takes it)\n"
     "  --java on|off|empty  the browser's Java: on (default) finds a plug-in's classes\n"
     "                   in the plug-ins' folder; off gives none; empty finds no class\n"
+    "  --objects        log the process's GDI and USER object counts before the\n"
+    "                   plug-ins load and after they are shut down (GuiObjects)\n"
     "  --log FILE       one line per call across the plug-in interface\n"
     "  --script FILE    commands run while the streams arrive (without one the page\n"
     "                   loads whole, then runs for 2 s); embeds count from 0:\n"
@@ -24,7 +26,11 @@ const char* const HostUsage =
     "                   shot N FILE.bmp, shotpage FILE.bmp,\n"
     "                   print N W H FILE.bmp, resize N W H, nowindow N, stream N FILE,\n"
     "                   destroy N, js N METHOD [INT ...], quit; one a line,\n"
-    "                   # starts a comment line\n"
+    "                   # starts a comment line; for misuse tests:\n"
+    "                   nullcall N ENTRY (NPP_New ... NPP_SetValue, or all: with\n"
+    "                   a null instance), destroyin N NPN_GetURL|js (the next\n"
+    "                   such call of embed N destroys it before it returns),\n"
+    "                   shutdown N (NP_Shutdown of its plug-in while embeds live)\n"
     "Exit status: 0 done, 1 a page, plug-in or file could not be loaded or a\n"
     "script command not carried out, 2 usage or a bad script line.\n";
 
@@ -56,6 +62,10 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions& options, s
     const char* arg = argv[i];
     if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
       options.help = true;
+      continue;
+    }
+    if (std::strcmp(arg, "--objects") == 0) {
+      options.objects = true;
       continue;
     }
     if (arg[0] == '-' && arg[1] != '\0') {

@@ -1,6 +1,6 @@
 // nphost's command line:
 //   nphost [--plugins DIR] [--minor N] [--chunk BYTES] [--rate BYTES_PER_S]
-//          [--java on|off|empty] [--log FILE] [--script FILE] PAGE
+//          [--java on|off|empty] [--objects] [--log FILE] [--script FILE] PAGE
 #pragma once
 
 #include <cstdint>
@@ -21,6 +21,7 @@ struct HostOptions {
   std::string logFile;
   std::string scriptFile;
   std::string page;
+  bool objects = false;  // log the process's GUI object counts before and after
   bool help = false;
 };
 

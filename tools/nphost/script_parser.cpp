@@ -9,7 +9,8 @@ namespace {
 // Argument kinds, one letter each in a command's pattern:
 //   n embed number, m milliseconds, x y a client point, w h a size,
 //   c a menu command, f a file name (the rest of the line),
-//   j a Java method name, a whole numbers to the end of the line.
+//   j a Java method name, a whole numbers to the end of the line,
+//   e a plug-in entry's name, k a browser call's name.
 struct Syntax {
   const char* name;
   ScriptOp op;
@@ -34,8 +35,49 @@ const Syntax Syntaxes[] = {
     {"stream", ScriptOp::Stream, "nf", "stream N FILE"},
     {"destroy", ScriptOp::Destroy, "n", "destroy N"},
     {"js", ScriptOp::Js, "nja", "js N METHOD [INT ...]"},
+    {"nullcall", ScriptOp::NullCall, "ne", "nullcall N ENTRY"},
+    {"destroyin", ScriptOp::DestroyIn, "nk", "destroyin N CALL"},
+    {"shutdown", ScriptOp::Shutdown, "n", "shutdown N"},
     {"quit", ScriptOp::Quit, "", "quit"},
 };
+
+// A word of a script and what it stands for.
+template <typename Value>
+struct Named {
+  const char* name;
+  Value value;
+};
+
+const Named<PluginEntry> EntryNames[] = {
+    {"NPP_New", PluginEntry::New},
+    {"NPP_Destroy", PluginEntry::Destroy},
+    {"NPP_SetWindow", PluginEntry::SetWindow},
+    {"NPP_NewStream", PluginEntry::NewStream},
+    {"NPP_DestroyStream", PluginEntry::DestroyStream},
+    {"NPP_StreamAsFile", PluginEntry::StreamAsFile},
+    {"NPP_WriteReady", PluginEntry::WriteReady},
+    {"NPP_Write", PluginEntry::Write},
+    {"NPP_Print", PluginEntry::Print},
+    {"NPP_URLNotify", PluginEntry::UrlNotify},
+    {"NPP_GetValue", PluginEntry::GetValue},
+    {"NPP_SetValue", PluginEntry::SetValue},
+    {"all", PluginEntry::All},
+};
+
+const Named<ScriptingCall> CallNames[] = {
+    {"NPN_GetURL", ScriptingCall::GetUrl},
+    {"js", ScriptingCall::PageFunction},
+};
+
+template <typename Value, std::size_t Count>
+bool lookUp(const Named<Value> (&names)[Count], const std::string& word, Value& value) {
+  for (const Named<Value>& n : names) {
+    if (word != n.name) continue;
+    value = n.value;
+    return true;
+  }
+  return false;
+}
 
 struct Range {
   char kind;
@@ -147,6 +189,21 @@ bool parseLine(const std::string& line, int number, std::vector<ScriptCommand>& 
       }
       continue;
     }
+    if (*kind == 'e' || *kind == 'k') {
+      const std::string word = nextWord(line, at);
+      if (word.empty()) {
+        error = prefix + "too few arguments; usage: " + syntax->usage;
+        return false;
+      }
+      const bool known =
+          *kind == 'e' ? lookUp(EntryNames, word, command.entry) : lookUp(CallNames, word, command.call);
+      if (!known) {
+        const char* what = *kind == 'e' ? "a plug-in entry" : "a call that may run script";
+        error = prefix + "'" + word + "' is not " + what + "; usage: " + syntax->usage;
+        return false;
+      }
+      continue;
+    }
     if (*kind == 'f') {
       command.file = trimmedEnd(line.substr(skipBlanks(line, at)));
       at = line.size();
@@ -219,6 +276,13 @@ bool checkScriptEmbeds(const std::vector<ScriptCommand>& commands, int embedCoun
     }
   }
   return true;
+}
+
+const char* pluginEntryName(PluginEntry entry) {
+  for (const Named<PluginEntry>& e : EntryNames) {
+    if (e.value == entry) return e.name;
+  }
+  return "?";
 }
 
 const char* scriptOpName(ScriptOp op) {

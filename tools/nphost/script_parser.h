@@ -13,9 +13,26 @@
 //   resize N W H         a new size for embed N's window
 //   nowindow N           NPP_SetWindow with a record without handle
 //   stream N FILE        offer embed N a second stream
-//   destroy N            NPP_Destroy
+//   destroy N            NPP_Destroy; on an embed already destroyed, NPP_Destroy
+//                        again on its record as the plug-in left it
 //   js N METHOD [INT ...]  the page's script calls METHOD of embed N's Java
 //                        object with whole-number arguments (at most 8)
+// Calls a browser should not make, or makes rarely, for the misuse tests:
+//   nullcall N ENTRY     ENTRY of embed N's plug-in with a null instance, the
+//                        other arguments sound ones of embed N: NPP_New,
+//                        NPP_Destroy, NPP_SetWindow, NPP_NewStream,
+//                        NPP_DestroyStream, NPP_StreamAsFile,
+//                        NPP_WriteReady, NPP_Write, NPP_Print,
+//                        NPP_URLNotify, NPP_GetValue, NPP_SetValue, or all
+//                        (each the plug-in serves, in its table's order)
+//   destroyin N CALL     the next CALL of embed N destroys embed N (its
+//                        streams broken off, NPP_Destroy, its window gone)
+//                        before it returns, as a page whose script removes
+//                        the embed: NPN_GetURL, or js (the page function a
+//                        Java object calls)
+//   shutdown N           NP_Shutdown of embed N's plug-in while its embeds
+//                        live; no call reaches that plug-in again, and it is
+//                        unloaded once the page and its windows are gone
 //   quit                 stop here
 #pragma once
 
@@ -41,8 +58,32 @@ enum class ScriptOp {
   Stream,
   Destroy,
   Js,
+  NullCall,
+  DestroyIn,
+  Shutdown,
   Quit,
 };
+
+// A plug-in's entries as nullcall names them (All: every one in turn).
+enum class PluginEntry {
+  New,
+  Destroy,
+  SetWindow,
+  NewStream,
+  DestroyStream,
+  StreamAsFile,
+  WriteReady,
+  Write,
+  Print,
+  UrlNotify,
+  GetValue,
+  SetValue,
+  All,
+};
+
+// The browser calls after which a page's script may run and remove the
+// embed that made them (destroyin).
+enum class ScriptingCall { GetUrl, PageFunction };
 
 // The embed number of a command that names none.
 constexpr int NoEmbed = -1;
@@ -57,6 +98,8 @@ struct ScriptCommand {
   std::string file;
   std::string method;           // js: the Java method's name
   std::vector<int> arguments;   // js: its arguments
+  PluginEntry entry = PluginEntry::All;         // nullcall
+  ScriptingCall call = ScriptingCall::GetUrl;   // destroyin
 };
 
 // The most arguments a js command passes.
@@ -73,5 +116,8 @@ bool checkScriptEmbeds(const std::vector<ScriptCommand>& commands, int embedCoun
                        std::string& error);
 
 const char* scriptOpName(ScriptOp op);
+
+// The entry's name in scripts and the call log ("NPP_New", ..., "all").
+const char* pluginEntryName(PluginEntry entry);
 
 }  // namespace lmr

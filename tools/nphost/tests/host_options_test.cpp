@@ -17,7 +17,7 @@ TEST(HostOptions, EveryOptionAndThePage) {
   HostOptions options;
   std::string error;
   ASSERT_TRUE(parse({"--plugins", "C:\\plug ins", "--minor", "6", "--chunk", "1", "--rate", "2400",
-                     "--java", "off", "--log", "calls.txt", "--script", "s.txt", "page.html"},
+                     "--java", "off", "--objects", "--log", "calls.txt", "--script", "s.txt", "page.html"},
                     options, error))
       << error;
   EXPECT_EQ(options.pluginsDir, "C:\\plug ins");
@@ -25,6 +25,7 @@ TEST(HostOptions, EveryOptionAndThePage) {
   EXPECT_EQ(options.chunk, 1);
   EXPECT_EQ(options.rate, 2400);
   EXPECT_EQ(options.java, JavaMode::Off);
+  EXPECT_TRUE(options.objects);
   EXPECT_EQ(options.logFile, "calls.txt");
   EXPECT_EQ(options.scriptFile, "s.txt");
   EXPECT_EQ(options.page, "page.html");
@@ -39,6 +40,7 @@ TEST(HostOptions, DefaultsWithThePageAlone) {
   EXPECT_EQ(options.chunk, 4096);
   EXPECT_EQ(options.rate, 0);
   EXPECT_EQ(options.java, JavaMode::On);
+  EXPECT_FALSE(options.objects);
   EXPECT_EQ(options.logFile, "");
 }
 

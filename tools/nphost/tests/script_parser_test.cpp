@@ -9,7 +9,8 @@ namespace lmr {
 namespace {
 
 // A command as one comparable line: name line embed x y value "file",
-// and for js the method and its arguments.
+// for js the method and its arguments, for nullcall the entry and for
+// destroyin the call.
 std::string describe(const ScriptCommand& c) {
   std::string line = std::string(scriptOpName(c.op)) + " " + std::to_string(c.line) + " " +
                      std::to_string(c.embed) + " " + std::to_string(c.x) + " " + std::to_string(c.y) + " " +
@@ -19,6 +20,8 @@ std::string describe(const ScriptCommand& c) {
     for (std::size_t i = 0; i < c.arguments.size(); ++i) line += (i > 0 ? "," : "") + std::to_string(c.arguments[i]);
     line += ")";
   }
+  if (c.op == ScriptOp::NullCall) line += std::string(" ") + pluginEntryName(c.entry);
+  if (c.op == ScriptOp::DestroyIn) line += c.call == ScriptingCall::GetUrl ? " NPN_GetURL" : " js";
   return line;
 }
 
@@ -53,6 +56,13 @@ TEST(ScriptParser, ReadsEveryCommand) {
        "js 0 Play\njs 1 SetZoomRect 0 -20 2147483647 -2147483648\njs 2 $a_9 1 2 3 4 5 6 7 8  \r",
        {"js 1 0 0 0 0 \"\" Play()", "js 2 1 0 0 0 \"\" SetZoomRect(0,-20,2147483647,-2147483648)",
         "js 3 2 0 0 0 \"\" $a_9(1,2,3,4,5,6,7,8)"}},
+      {"misuse commands",
+       "nullcall 0 NPP_New\nnullcall 1 NPP_Write\nnullcall 2 NPP_URLNotify\nnullcall 0 NPP_SetValue\n"
+       "nullcall 3 all\ndestroyin 1 NPN_GetURL\ndestroyin 0 js \r\nshutdown 2",
+       {"nullcall 1 0 0 0 0 \"\" NPP_New", "nullcall 2 1 0 0 0 \"\" NPP_Write",
+        "nullcall 3 2 0 0 0 \"\" NPP_URLNotify", "nullcall 4 0 0 0 0 \"\" NPP_SetValue",
+        "nullcall 5 3 0 0 0 \"\" all", "destroyin 6 1 0 0 0 \"\" NPN_GetURL", "destroyin 7 0 0 0 0 \"\" js",
+        "shutdown 8 2 0 0 0 \"\""}},
       {"empty script", "", {}},
   };
   for (const GoodCase& c : cases) {
@@ -107,6 +117,14 @@ TEST(ScriptParser, NamesTheBadLine) {
       {"js 0 Zoom fifty",
        "line 1: 'fifty' is not a whole number from -2147483648 to 2147483647; usage: js N METHOD [INT ...]"},
       {"js 0 M 1 2 3 4 5 6 7 8 9", "line 1: more than 8 arguments"},
+      {"nullcall 0", "line 1: too few arguments; usage: nullcall N ENTRY"},
+      {"nullcall 0 NPP_Frobnicate", "line 1: 'NPP_Frobnicate' is not a plug-in entry; usage: nullcall N ENTRY"},
+      {"nullcall 0 npp_new", "line 1: 'npp_new' is not a plug-in entry; usage: nullcall N ENTRY"},
+      {"nullcall 0 all NPP_New", "line 1: unexpected 'NPP_New'; usage: nullcall N ENTRY"},
+      {"destroyin 0 NPN_Status",
+       "line 1: 'NPN_Status' is not a call that may run script; usage: destroyin N CALL"},
+      {"destroyin 0", "line 1: too few arguments; usage: destroyin N CALL"},
+      {"shutdown", "line 1: too few arguments; usage: shutdown N"},
   };
   for (const BadCase& c : cases) {
     std::vector<ScriptCommand> commands;

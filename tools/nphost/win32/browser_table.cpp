@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "tools/nphost/win32/browser.h"
+#include "tools/nphost/win32/instance_calls.h"
 #include "tools/nphost/win32/java_runtime.h"
 
 namespace lmr {
@@ -12,12 +13,18 @@ Browser& browser() {
   return instance;
 }
 
+HostInstance* hostedInstance(NPP instance) {
+  if (instance == nullptr) return nullptr;
+  for (const auto& hosted : browser().instances) {
+    if (&hosted->npp == instance) return hosted.get();
+  }
+  return nullptr;
+}
+
 std::string instanceName(NPP instance) {
   if (instance == nullptr) return "null";
-  for (const auto& hosted : browser().instances) {
-    if (&hosted->npp == instance) return std::to_string(hosted->number);
-  }
-  return "?";
+  const HostInstance* hosted = hostedInstance(instance);
+  return hosted != nullptr ? std::to_string(hosted->number) : "?";
 }
 
 namespace {
@@ -29,14 +36,14 @@ void log(const std::string& line) { writeLine(browser().log, line); }
 std::string number(long long value) { return std::to_string(value); }
 
 HWND windowOf(NPP instance) {
-  for (const auto& hosted : browser().instances) {
-    if (&hosted->npp == instance) return hosted->window;
-  }
-  return nullptr;
+  const HostInstance* hosted = hostedInstance(instance);
+  return hosted != nullptr ? hosted->window : nullptr;
 }
 
+// A link may run the page's script, which may remove the embed.
 NPError getUrl(NPP instance, const char* url, const char* target) {
   log(callLine("NPN_GetURL", {instanceName(instance), quoted(url), quoted(target)}, "0"));
+  if (HostInstance* hosted = hostedInstance(instance)) scriptMayHaveRun(*hosted, ScriptingCall::GetUrl);
   return NPERR_NO_ERROR;
 }
 
@@ -107,10 +114,8 @@ JRIEnv* getJavaEnv() {
 
 // The embed's Java object, made when its instance was.
 jref getJavaPeer(NPP instance) {
-  jref peer = nullptr;
-  for (const auto& hosted : browser().instances) {
-    if (&hosted->npp == instance) peer = hosted->peer;
-  }
+  const HostInstance* hosted = hostedInstance(instance);
+  const jref peer = hosted != nullptr ? hosted->peer : nullptr;
   log(callLine("NPN_GetJavaPeer", {instanceName(instance)}, peer != nullptr ? "peer" : "null"));
   return peer;
 }

@@ -12,6 +12,7 @@
 #include "tools/nphost/plugin_types.h"
 #include "tools/nphost/script_parser.h"
 #include "tools/nphost/win32/browser.h"
+#include "tools/nphost/win32/gui_objects.h"
 #include "tools/nphost/win32/instance_calls.h"
 #include "tools/nphost/win32/java_runtime.h"
 #include "tools/nphost/win32/plugin_finder.h"
@@ -23,7 +24,6 @@ namespace {
 
 using NP_GetEntryPointsFunc = NPError(WINAPI*)(NPPluginFuncs*);
 using NP_InitializeFunc = NPError(WINAPI*)(NPNetscapeFuncs*);
-using NP_ShutdownFunc = NPError(WINAPI*)();
 
 // An embed without width or height gets this size, as browsers gave one.
 constexpr int DefaultEmbedSize = 100;
@@ -32,13 +32,6 @@ constexpr int PageHeight = 480;
 constexpr int StatusHeight = 20;
 // Without a script the page runs this long before it is torn down.
 constexpr int UnscriptedMillis = 2000;
-
-struct LoadedPlugin {
-  HMODULE module = nullptr;
-  NP_ShutdownFunc shutdown = nullptr;
-  NPPluginFuncs table{};
-  NPNetscapeFuncs browserTable{};
-};
 
 bool fail(const std::string& message) {
   std::fprintf(stderr, "nphost: %s\n", message.c_str());
@@ -85,6 +78,12 @@ std::string programFolder() {
 
 void log(const std::string& line) { logCall(line); }
 
+// One GuiObjects line: the process's GDI and USER objects now.
+void logGuiObjects(const char* when) {
+  const GuiObjectCounts counts = countGuiObjects();
+  log(callLine("GuiObjects", {when, "gdi", std::to_string(counts.gdi), "user", std::to_string(counts.user)}));
+}
+
 template <typename Func>
 Func exported(HMODULE module, const char* name) {
   return reinterpret_cast<Func>(reinterpret_cast<void*>(GetProcAddress(module, name)));
@@ -92,7 +91,7 @@ Func exported(HMODULE module, const char* name) {
 
 // Loads a plug-in and exchanges the tables: entry points first, then the
 // browser table, as most browsers did.
-bool loadPlugin(const std::string& path, int minor, LoadedPlugin& plugin) {
+bool loadPlugin(const std::string& path, int minor, HostedPlugin& plugin) {
   plugin.module = LoadLibraryA(path.c_str());
   if (plugin.module == nullptr) return fail("cannot load plug-in " + path);
   auto getEntryPoints = exported<NP_GetEntryPointsFunc>(plugin.module, "NP_GetEntryPoints");
@@ -156,9 +155,37 @@ void createPageWindow(Browser& state, int width, int height) {
                                   module, nullptr);
 }
 
+// The window system keeps the device contexts it hands out for a window
+// in a cache that never shrinks (Wine's grows to the most windows that
+// held one at a time, one per way of asking). So before the counts are
+// taken, a window stands at each embed's place, is painted, and every
+// window of the page and the screen hold a DC from GetDC at once; then the
+// stand-ins go, and the cache holds what the page will ask of it.
+void warmDeviceContextCache(Browser& state) {
+  std::vector<HWND> windows{nullptr, state.frameWindow, state.pageWindow, state.statusBar};
+  const std::size_t own = windows.size();
+  int top = 0;
+  for (const auto& hosted : state.instances) {
+    const int height = sizeAttribute(hosted->embed, "height");
+    windows.push_back(CreateWindowA("nphostEmbed", "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, top,
+                                    sizeAttribute(hosted->embed, "width"), height, state.pageWindow, nullptr,
+                                    GetModuleHandleA(nullptr), nullptr));
+    top += height;
+  }
+  pumpMessages();
+  std::vector<HDC> dcs;
+  for (HWND window : windows) dcs.push_back(GetDC(window));
+  for (std::size_t i = 0; i < windows.size(); ++i) ReleaseDC(windows[i], dcs[i]);
+  for (std::size_t i = own; i < windows.size(); ++i) DestroyWindow(windows[i]);
+  pumpMessages();
+}
+
 // NPP_New with the embed's attributes in page order, then its window.
-bool createInstance(LoadedPlugin& plugin, HostInstance& hosted, int top) {
+bool createInstance(HostedPlugin& plugin, HostInstance& hosted, int top) {
   hosted.table = &plugin.table;
+  hosted.plugin = &plugin;
+  hosted.strayUrl = embedAttribute(hosted.embed, "src");
+  hosted.strayStream.url = hosted.strayUrl.c_str();
   std::vector<char*> names;
   std::vector<char*> values;
   for (EmbedAttribute& attribute : hosted.embed.attributes) {
@@ -207,21 +234,47 @@ void pumpMessages() {
 void setInstanceWindow(HostInstance& hosted) {
   const NPWindow& w = hosted.npWindow;
   NPError result = hosted.table->setwindow(&hosted.npp, &hosted.npWindow);
-  log(callLine("NPP_SetWindow",
-               {instanceName(&hosted.npp), std::to_string(w.x), std::to_string(w.y),
-                std::to_string(w.width), std::to_string(w.height)},
-               std::to_string(result)));
+  std::vector<std::string> arguments{instanceName(&hosted.npp)};
+  if (w.window == nullptr) {
+    arguments.push_back("null");
+  } else {
+    arguments.insert(arguments.end(), {std::to_string(w.x), std::to_string(w.y), std::to_string(w.width),
+                                       std::to_string(w.height)});
+  }
+  log(callLine("NPP_SetWindow", arguments, std::to_string(result)));
 }
 
 void destroyInstance(HostInstance& hosted) {
   if (!hosted.created) return;
+  hosted.destroyArmed = false;
   breakStreams(hosted, NPRES_USER_BREAK);
+  hosted.created = false;
+  destroyAgain(hosted);
+  if (hosted.window != nullptr) DestroyWindow(hosted.window);
+  hosted.window = nullptr;
+}
+
+void destroyAgain(HostInstance& hosted) {
   NPSavedData* saved = nullptr;
   NPError result = hosted.table->destroy(&hosted.npp, &saved);
   log(callLine("NPP_Destroy", {instanceName(&hosted.npp)}, std::to_string(result)));
-  hosted.created = false;
-  if (hosted.window != nullptr) DestroyWindow(hosted.window);
-  hosted.window = nullptr;
+}
+
+void scriptMayHaveRun(HostInstance& hosted, ScriptingCall call) {
+  if (!hosted.created || !hosted.destroyArmed || hosted.destroyingCall != call) return;
+  destroyInstance(hosted);
+}
+
+void shutdownPlugin(HostedPlugin& plugin) {
+  if (plugin.shutDown) return;
+  plugin.shutDown = true;
+  for (auto& hosted : browser().instances) {
+    if (hosted->plugin != &plugin) continue;
+    dropStreams(*hosted);
+    hosted->created = false;
+    hosted->destroyArmed = false;
+  }
+  if (plugin.shutdown != nullptr) log(callLine("NP_Shutdown", {}, std::to_string(plugin.shutdown())));
 }
 
 int runPage(const HostOptions& options) {
@@ -284,7 +337,24 @@ int runPage(const HostOptions& options) {
     return fail(options.scriptFile + ": " + scriptError), 2;
   }
 
-  std::map<std::string, LoadedPlugin> loaded;
+  // The page's window comes first, so the object counts before the
+  // plug-ins load include what the window system makes for it. The page
+  // is PageWidth x PageHeight, or larger when its embeds, one below the
+  // other, need more.
+  int pageWidth = PageWidth;
+  int pageHeight = 0;
+  for (const auto& hosted : state.instances) {
+    pageWidth = std::max(pageWidth, sizeAttribute(hosted->embed, "width"));
+    pageHeight += sizeAttribute(hosted->embed, "height");
+  }
+  createPageWindow(state, pageWidth, std::max(PageHeight, pageHeight));
+  pumpMessages();
+  if (options.objects) {
+    warmDeviceContextCache(state);
+    logGuiObjects("start");
+  }
+
+  std::map<std::string, HostedPlugin> loaded;
   int status = 0;
   for (const std::string& path : pluginOfEmbed) {
     if (loaded.count(path) != 0) continue;
@@ -294,15 +364,6 @@ int runPage(const HostOptions& options) {
     }
   }
   if (status == 0) {
-    // The page is PageWidth x PageHeight, or larger when its embeds, one
-    // below the other, need more.
-    int pageWidth = PageWidth;
-    int pageHeight = 0;
-    for (const auto& hosted : state.instances) {
-      pageWidth = std::max(pageWidth, sizeAttribute(hosted->embed, "width"));
-      pageHeight += sizeAttribute(hosted->embed, "height");
-    }
-    createPageWindow(state, pageWidth, std::max(PageHeight, pageHeight));
     int top = 0;
     for (std::size_t i = 0; i < state.instances.size(); ++i) {
       HostInstance& hosted = *state.instances[i];
@@ -322,18 +383,23 @@ int runPage(const HostOptions& options) {
     pumpMessages();
     if (options.scriptFile.empty()) waitAllLoaded();
     status = runScript(commands);
-    for (auto& hosted : state.instances) destroyInstance(*hosted);
-    closeAllStreams();
-    if (state.frameWindow != nullptr) DestroyWindow(state.frameWindow);
-    state.frameWindow = state.pageWindow = state.statusBar = nullptr;
-  }
-  for (auto& entry : loaded) {
-    LoadedPlugin& plugin = entry.second;
-    if (plugin.shutdown != nullptr) {
-      log(callLine("NP_Shutdown", {}, std::to_string(plugin.shutdown())));
+    // Embeds of a plug-in shut down early keep their windows to here.
+    for (auto& hosted : state.instances) {
+      destroyInstance(*hosted);
+      if (hosted->window != nullptr) DestroyWindow(hosted->window);
+      hosted->window = nullptr;
     }
-    if (plugin.module != nullptr) FreeLibrary(plugin.module);
+    closeAllStreams();
   }
+  for (auto& entry : loaded) shutdownPlugin(entry.second);
+  // Unloaded only now that no window of theirs is left.
+  for (auto& entry : loaded) {
+    if (entry.second.module != nullptr) FreeLibrary(entry.second.module);
+  }
+  pumpMessages();
+  if (options.objects) logGuiObjects("end");
+  if (state.frameWindow != nullptr) DestroyWindow(state.frameWindow);
+  state.frameWindow = state.pageWindow = state.statusBar = nullptr;
   if (state.log.file != nullptr) std::fclose(state.log.file);
   state.log.file = nullptr;
   return status;

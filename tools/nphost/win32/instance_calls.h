@@ -21,4 +21,18 @@ void setInstanceWindow(HostInstance& hosted);
 // instance's window goes.
 void destroyInstance(HostInstance& hosted);
 
+// NPP_Destroy once more for an instance already destroyed (or never
+// created), its record as the plug-in left it: a browser destroying twice.
+void destroyAgain(HostInstance& hosted);
+
+// A browser call of the instance after which the page's script may have
+// run, as the call returns: when a script armed this call (destroyin), the
+// script removes the embed now, inside the plug-in's call.
+void scriptMayHaveRun(HostInstance& hosted, ScriptingCall call);
+
+// NP_Shutdown while the plug-in's instances may live: their streams are
+// dropped and nothing calls into the plug-in again. Their windows stay
+// until the page goes, and the library is unloaded after them.
+void shutdownPlugin(HostedPlugin& plugin);
+
 }  // namespace lmr

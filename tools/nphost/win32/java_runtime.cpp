@@ -345,6 +345,10 @@ Value runBody(JavaObject& self, const ClassMember& method, const std::vector<Val
     // getWindow().call(function, {command, target}): the page's function
     // of that name runs with the two strings.
     log(callLine("js", {describe(arguments[0].l), describe(arguments[1].l), describe(arguments[2].l)}));
+    auto& instances = browser().instances;
+    if (self.embed >= 0 && self.embed < static_cast<int>(instances.size())) {
+      scriptMayHaveRun(*instances[static_cast<std::size_t>(self.embed)], ScriptingCall::PageFunction);
+    }
     return Value{};
   }
   if (signature == "<init>()V") return Value{};

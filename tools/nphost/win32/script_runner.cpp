@@ -9,6 +9,7 @@
 #include "tools/nphost/win32/instance_calls.h"
 #include "tools/nphost/win32/java_runtime.h"
 #include "tools/nphost/win32/mouse_input.h"
+#include "tools/nphost/win32/null_calls.h"
 #include "tools/nphost/win32/screen_capture.h"
 #include "tools/nphost/win32/stream_delivery.h"
 
@@ -37,10 +38,21 @@ void waitPumping(DWORD millis) {
   }
 }
 
-HostInstance* liveInstance(const ScriptCommand& command) {
+// The embed the command names while its plug-in takes calls.
+HostInstance* embedOf(const ScriptCommand& command) {
   auto& instances = browser().instances;
   if (command.embed < 0 || command.embed >= static_cast<int>(instances.size())) return nullptr;
   HostInstance* hosted = instances[static_cast<std::size_t>(command.embed)].get();
+  if (hosted->plugin == nullptr || hosted->plugin->shutDown) {
+    failAt(command, "embed " + std::to_string(command.embed) + "'s plug-in is not loaded or shut down");
+    return nullptr;
+  }
+  return hosted;
+}
+
+HostInstance* liveInstance(const ScriptCommand& command) {
+  HostInstance* hosted = embedOf(command);
+  if (hosted == nullptr) return nullptr;
   if (!hosted->created) {
     failAt(command, "embed " + std::to_string(command.embed) + " has no live instance");
     return nullptr;
@@ -81,12 +93,12 @@ bool resize(const ScriptCommand& command, HostInstance& hosted) {
 }
 
 // The record keeps its place and size but loses its handle: the window is
-// going away and the plug-in must stop drawing into it.
+// going away and the plug-in must stop drawing into it. The record stays
+// the embed's own, which the plug-in may keep; resize gives it the handle
+// back.
 bool noWindow(HostInstance& hosted) {
-  NPWindow record = hosted.npWindow;
-  record.window = nullptr;
-  NPError result = hosted.table->setwindow(&hosted.npp, &record);
-  logCall(callLine("NPP_SetWindow", {instanceName(&hosted.npp), "null"}, std::to_string(result)));
+  hosted.npWindow.window = nullptr;
+  setInstanceWindow(hosted);
   return true;
 }
 
@@ -166,9 +178,33 @@ bool runCommand(const ScriptCommand& command) {
              failAt(command, "cannot save the page to " + command.file);
     case ScriptOp::Quit: return true;
     case ScriptOp::Js: {
-      // The page may hold an embed's Java object after the embed is gone.
-      const HostInstance& hosted = *browser().instances[static_cast<std::size_t>(command.embed)];
-      callFromScript(hosted.peer, hosted.number, command.method, command.arguments);
+      // The page may hold an embed's Java object after the embed is gone,
+      // but not after its plug-in is.
+      const HostInstance* hosted = embedOf(command);
+      if (hosted == nullptr) return false;
+      callFromScript(hosted->peer, hosted->number, command.method, command.arguments);
+      return true;
+    }
+    case ScriptOp::NullCall: {
+      HostInstance* hosted = embedOf(command);
+      if (hosted == nullptr) return false;
+      std::string error;
+      return callWithNullInstance(*hosted, command.entry, error) || failAt(command, error);
+    }
+    case ScriptOp::Shutdown: {
+      HostInstance* hosted = embedOf(command);
+      if (hosted != nullptr) shutdownPlugin(*hosted->plugin);
+      return hosted != nullptr;
+    }
+    case ScriptOp::Destroy: {
+      // Destroyed already, or never created: destroyed again as it stands.
+      HostInstance* hosted = embedOf(command);
+      if (hosted == nullptr) return false;
+      if (hosted->created) {
+        destroyInstance(*hosted);
+      } else {
+        destroyAgain(*hosted);
+      }
       return true;
     }
     default: break;
@@ -185,7 +221,10 @@ bool runCommand(const ScriptCommand& command) {
     case ScriptOp::Resize: return resize(command, *hosted);
     case ScriptOp::NoWindow: return noWindow(*hosted);
     case ScriptOp::Stream: return offerStream(command, *hosted);
-    case ScriptOp::Destroy: destroyInstance(*hosted); return true;
+    case ScriptOp::DestroyIn:
+      hosted->destroyArmed = true;
+      hosted->destroyingCall = command.call;
+      return true;
     case ScriptOp::Move:
     case ScriptOp::Down:
     case ScriptOp::Up:

@@ -213,6 +213,13 @@ void breakStreams(HostInstance& hosted, NPReason reason) {
   stopTimerWhenIdle();
 }
 
+void dropStreams(HostInstance& hosted) {
+  for (OpenStream& stream : delivery().streams) {
+    if (stream.hosted == &hosted) stream.open = false;
+  }
+  stopTimerWhenIdle();
+}
+
 void closeAllStreams() {
   Delivery& state = delivery();
   for (OpenStream& stream : state.streams) {

@@ -31,6 +31,10 @@ bool streamWhole(int id);
 // what a browser does before it destroys an instance mid-stream.
 void breakStreams(HostInstance& hosted, NPReason reason);
 
+// Ends the instance's open streams without a call: its plug-in is shut
+// down.
+void dropStreams(HostInstance& hosted);
+
 // Ends every stream and forgets them all (at the end of a page).
 void closeAllStreams();
 
