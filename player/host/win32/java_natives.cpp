@@ -43,48 +43,62 @@ JRIStackSlot* answer(JRIStackSlot* arguments, jint value) {
 using lmr::Player;
 using lmr::playerOf;
 
+// Each native holds a PluginCall: playing or going to a frame runs frame
+// actions, whose links and page commands may have the page destroy the
+// embed.
+
 extern "C" jbool native_Lumora_IsPlaying(JRIEnv* env, jref self) {
+  lmr::PluginCall call;
   Player* player = playerOf(env, self);
   return player != nullptr && lmr::scriptIsPlaying(*player) ? 1 : 0;
 }
 
 extern "C" void native_Lumora_Play(JRIEnv* env, jref self) {
+  lmr::PluginCall call;
   if (Player* player = playerOf(env, self)) lmr::scriptPlay(*player);
 }
 
 extern "C" void native_Lumora_StopPlay(JRIEnv* env, jref self) {
+  lmr::PluginCall call;
   if (Player* player = playerOf(env, self)) lmr::scriptStopPlay(*player);
 }
 
 extern "C" jint native_Lumora_TotalFrames(JRIEnv* env, jref self) {
+  lmr::PluginCall call;
   Player* player = playerOf(env, self);
   return player != nullptr ? lmr::scriptTotalFrames(*player) : 0;
 }
 
 extern "C" jint native_Lumora_CurrentFrame(JRIEnv* env, jref self) {
+  lmr::PluginCall call;
   Player* player = playerOf(env, self);
   return player != nullptr ? lmr::scriptCurrentFrame(*player) : 0;
 }
 
 extern "C" void native_Lumora_GotoFrame(JRIEnv* env, jref self, jint frame) {
+  lmr::PluginCall call;
   if (Player* player = playerOf(env, self)) lmr::scriptGotoFrame(*player, frame);
 }
 
 extern "C" jint native_Lumora_PercentLoaded(JRIEnv* env, jref self) {
+  lmr::PluginCall call;
   Player* player = playerOf(env, self);
   return player != nullptr ? lmr::scriptPercentLoaded(*player) : 0;
 }
 
 extern "C" void native_Lumora_Pan(JRIEnv* env, jref self, jint x, jint y, jint mode) {
+  lmr::PluginCall call;
   if (Player* player = playerOf(env, self)) lmr::scriptPan(*player, x, y, mode);
 }
 
 extern "C" void native_Lumora_Zoom(JRIEnv* env, jref self, jint percent) {
+  lmr::PluginCall call;
   if (Player* player = playerOf(env, self)) lmr::scriptZoom(*player, percent);
 }
 
 extern "C" void native_Lumora_SetZoomRect(JRIEnv* env, jref self, jint left, jint top, jint right,
                                           jint bottom) {
+  lmr::PluginCall call;
   if (Player* player = playerOf(env, self)) lmr::scriptSetZoomRect(*player, left, top, right, bottom);
 }
 

@@ -31,7 +31,10 @@ Point messagePoint(LPARAM lParam) {
   return Point{static_cast<int32_t>(LOWORD(lParam)), static_cast<int32_t>(HIWORD(lParam))};
 }
 
+// A player that let go of the window while handling the message (the
+// browser destroyed the instance inside it) has no procedure to pass to.
 LRESULT passOn(PluginInstance& record, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (record.previousWindowProc == nullptr) return DefWindowProcA(window, message, wParam, lParam);
   return CallWindowProcA(record.previousWindowProc, window, message, wParam, lParam);
 }
 
@@ -39,6 +42,8 @@ LRESULT passOn(PluginInstance& record, HWND window, UINT message, WPARAM wParam,
 // button watch, the mouse, the cursor, the popup menu and its commands,
 // palette changes. Everything else goes to the window's own procedure.
 LRESULT CALLBACK playerWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  // Clicks, timers and menu commands may reach the browser.
+  PluginCall call;
   PluginInstance* record = instanceForWindow(window);
   if (record == nullptr) return 0;
   Player& player = record->player;

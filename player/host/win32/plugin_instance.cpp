@@ -2,6 +2,9 @@
 // fed its stream, printed and destroyed here; every entry answers a
 // browser's unexpected call orders (no instance, a stale one, twice) with
 // the browser interface's error codes and touches nothing it does not own.
+// The entries that may call back into the browser (a window that starts
+// the clock, a block that runs frame actions) hold a PluginCall: the
+// browser may destroy the instance inside that call.
 #include <new>
 
 #include "player/host/embed_parameters.h"
@@ -40,6 +43,7 @@ NPError destroy(NPP instance, NPSavedData**) {
 NPError setWindow(NPP instance, NPWindow* window) {
   if (window == nullptr) return NPERR_GENERIC_ERROR;
   if (instance == nullptr) return NPERR_INVALID_INSTANCE_ERROR;
+  PluginCall call;
   PluginInstance* record = findInstance(instance);
   if (record == nullptr) return NPERR_GENERIC_ERROR;
   // A record without a handle before any other: nothing to detach from.
@@ -80,6 +84,7 @@ int32 writeReady(NPP instance, NPStream*) {
 // stream are refused.
 int32 write(NPP instance, NPStream* stream, int32, int32 length, void* buffer) {
   if (instance == nullptr) return NPERR_INVALID_INSTANCE_ERROR;
+  PluginCall call;
   PluginInstance* record = findInstance(instance);
   if (record == nullptr) return 0;
   // On palette screens the window's offscreen takes the adopted colours.

@@ -37,14 +37,37 @@ PluginInstance* instanceForWindow(HWND window) {
   return nullptr;
 }
 
+PluginCall::PluginCall() { ++pluginLibrary().callDepth; }
+
+PluginCall::~PluginCall() {
+  PluginLibrary& library = pluginLibrary();
+  if (--library.callDepth > 0) return;
+  while (library.released != nullptr) {
+    PluginInstance* p = library.released;
+    library.released = p->next;
+    delete p;
+  }
+}
+
 void destroyInstance(PluginInstance* record) {
   // The clock stops and the window gets its own procedure back while the
   // player is still whole; then the player goes.
   stop(record->player);
   setPlayerWindow(*record, nullptr);
-  PluginInstance** link = &pluginLibrary().instances;
+  PluginLibrary& library = pluginLibrary();
+  PluginInstance** link = &library.instances;
   while (*link != nullptr && *link != record) link = &(*link)->next;
   if (*link == record) *link = record->next;
+  // Whatever the calls still running do with the player reaches neither
+  // the window nor the browser.
+  record->instance = nullptr;
+  record->platform.instance = nullptr;
+  record->player.instance = nullptr;
+  if (library.callDepth > 0) {
+    record->next = library.released;
+    library.released = record;
+    return;
+  }
   delete record;
 }
 

@@ -34,9 +34,25 @@ struct PluginLibrary {
   NPNetscapeFuncs* browserTable;
   NPPluginFuncs* pluginTable;
   PluginInstance* instances;  // newest first
+  int callDepth;              // calls into the library now running (PluginCall)
+  PluginInstance* released;   // destroyed while a call ran: freed when it returns
 };
 
 PluginLibrary& pluginLibrary();
+
+// One call into the library in progress: an entry point, a window message
+// or a Java native holds one while it runs. A browser may destroy an
+// instance inside a call the plug-in makes to it (a link or a page command
+// runs the page's script, which may remove the embed), and calls still
+// running below hold the instance's record: so an instance destroyed while
+// a call runs is only unlinked and detached at once, and freed when the
+// outermost call returns.
+struct PluginCall {
+  PluginCall();
+  ~PluginCall();
+  PluginCall(const PluginCall&) = delete;
+  PluginCall& operator=(const PluginCall&) = delete;
+};
 
 // The browser's table, when it is long enough to hold the entry at
 // `offset`; none before NP_Initialize and after NP_Shutdown.
@@ -58,8 +74,8 @@ void completePluginTable();
 // The live instance whose record the browser's instance points to, or none.
 PluginInstance* findInstance(NPP instance);
 
-// Unlinks the instance from the library's list, gives its window back and
-// frees it.
+// Unlinks the instance from the library's list, gives its window back,
+// forgets the browser's handle and frees it (once no call runs).
 void destroyInstance(PluginInstance* record);
 
 // The live instance attached to this window, or none.

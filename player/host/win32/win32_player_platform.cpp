@@ -105,15 +105,16 @@ void Win32PlayerPlatform::setCursor(PlayerCursor cursor) {
   }
 }
 
+// A player whose instance the browser destroyed asks the browser nothing.
 void Win32PlayerPlatform::getUrl(const char* url, const char* target) {
   NPNetscapeFuncs* table = browserTableWith(offsetof(NPNetscapeFuncs, geturl));
-  if (table == nullptr || table->geturl == nullptr || url == nullptr) return;
+  if (instance == nullptr || table == nullptr || table->geturl == nullptr || url == nullptr) return;
   table->geturl(instance, url, target);
 }
 
 void Win32PlayerPlatform::showStatus(const char* text) {
   NPNetscapeFuncs* table = browserTableWith(offsetof(NPNetscapeFuncs, status));
-  if (table == nullptr || table->status == nullptr) return;
+  if (instance == nullptr || table == nullptr || table->status == nullptr) return;
   table->status(instance, text);
 }
 
@@ -125,7 +126,7 @@ int32_t Win32PlayerPlatform::browserMinorVersion() {
 }
 
 void Win32PlayerPlatform::movieCommand(const char* function, const char* command, const char* target) {
-  sendMovieCommand(instance, function, command, target);
+  if (instance != nullptr) sendMovieCommand(instance, function, command, target);
 }
 
 bool Win32PlayerPlatform::cursorPosition(int32_t& x, int32_t& y) {
