@@ -69,12 +69,15 @@ inline void TurnOn(RasterContext& context, FillStyle& fill, int32_t x) {
 // `a` when `pick`, else `b`, by masks instead of a branch: for choices that
 // follow no pattern, where a mispredicted branch costs more than both.
 inline int32_t Pick(bool pick, int32_t a, int32_t b) { return b ^ ((a ^ b) & -static_cast<int32_t>(pick)); }
-inline uintptr_t Pick(bool pick, uintptr_t a, uintptr_t b) { return b ^ ((a ^ b) & (0 - static_cast<uintptr_t>(pick))); }
+inline uint32_t Pick(bool pick, uint32_t a, uint32_t b) { return b ^ ((a ^ b) & (0u - static_cast<uint32_t>(pick))); }
+inline uintptr_t PickAddress(bool pick, uintptr_t a, uintptr_t b) {
+  return b ^ ((a ^ b) & (0 - static_cast<uintptr_t>(pick)));
+}
 inline FillStyle* Pick(bool pick, FillStyle* a, FillStyle* b) {
-  return reinterpret_cast<FillStyle*>(Pick(pick, reinterpret_cast<uintptr_t>(a), reinterpret_cast<uintptr_t>(b)));
+  return reinterpret_cast<FillStyle*>(PickAddress(pick, reinterpret_cast<uintptr_t>(a), reinterpret_cast<uintptr_t>(b)));
 }
 inline FillStyle** PickLink(bool pick, FillStyle** a, FillStyle** b) {
-  return reinterpret_cast<FillStyle**>(Pick(pick, reinterpret_cast<uintptr_t>(a), reinterpret_cast<uintptr_t>(b)));
+  return reinterpret_cast<FillStyle**>(PickAddress(pick, reinterpret_cast<uintptr_t>(a), reinterpret_cast<uintptr_t>(b)));
 }
 
 // Active-fill lists this long are walked without branches. With fewer
@@ -356,7 +359,7 @@ void RefreshTop(RasterContext& context, int32_t x) {
       link = PickLink(on, &f->activeNext, link);
       const bool higher = on & ((best == nullptr) | (f->priority > bestPriority));
       best = Pick(higher, f, best);
-      bestPriority = static_cast<uint32_t>(Pick(higher, static_cast<int32_t>(f->priority), static_cast<int32_t>(bestPriority)));
+      bestPriority = Pick(higher, f->priority, bestPriority);
       kept += on ? 1 : 0;
       f = next;
     }
