@@ -152,10 +152,13 @@ class NphostMisuse : public hosttest::NphostFolder {
 TEST_F(NphostMisuse, EachMisuseGetsItsAnswerWithoutCrashOrLeak) {
   for (const MovieFile& movie : rowMovies()) save(movie.name, compileMovie(movie.source));
   const std::vector<MisuseRow> rows = {
+      // The click leaves the cursor off the button's middle, where later
+      // tests start their moves: a move to where the cursor is brings no
+      // message.
       {"destroyed inside NPN_GetURL of a clicked button",
        "src=button.lmr width=100 height=100 play=false",
        "destroyin # NPN_GetURL\n",
-       "loaded #\nclick # 50 50\n",
+       "loaded #\nclick # 35 65\n",
        {"NPN_GetURL # \"click.html\" \"_blank\" -> 0", "NPP_Destroy # -> 0"},
        {},
        "NPP_Destroy # -> 0"},
