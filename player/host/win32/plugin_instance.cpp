@@ -81,9 +81,13 @@ int32 writeReady(NPP instance, NPStream*) {
 }
 
 // Blocks of the accepted stream are consumed whole; blocks of any other
-// stream are refused.
+// stream are refused. A browser reads the answer as bytes consumed, so a
+// write without an instance answers -1, which ends that stream, rather
+// than an error code it would take for two bytes stored.
+constexpr int32 WriteEndsTheStream = -1;
+
 int32 write(NPP instance, NPStream* stream, int32, int32 length, void* buffer) {
-  if (instance == nullptr) return NPERR_INVALID_INSTANCE_ERROR;
+  if (instance == nullptr) return WriteEndsTheStream;
   PluginCall call;
   PluginInstance* record = findInstance(instance);
   if (record == nullptr) return 0;

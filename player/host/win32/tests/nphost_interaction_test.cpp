@@ -119,12 +119,13 @@ TEST_F(PlayerInPage, PlaysToItsEndOrLoops) {
 // Hovering shows the link on the status line and the hovered look; held
 // down the button shows its pressed look; a click opens the link once and
 // hovers again; once the mouse has left the window the watch timer drops
-// the highlight.
+// the highlight. The mouse starts beside the button, wherever an earlier
+// test left it.
 TEST_F(PlayerInPage, AButtonShowsItsLinkAndOpensItWhenClicked) {
   const std::string url = "http://www.lumora.example/next.html";
   save("movie.lmr", buttonMovie(url));
   ASSERT_EQ(run("<embed src=movie.lmr width=100 height=100 play=false>",
-                "loaded 0\nwait 100\nshot 0 @idle.bmp\nmove 0 50 50\nwait 100\nshot 0 @hover.bmp\n"
+                "loaded 0\nmove 0 5 5\nwait 100\nshot 0 @idle.bmp\nmove 0 50 50\nwait 100\nshot 0 @hover.bmp\n"
                 "hold 0 50 50 200 @held.bmp\nwait 100\nshot 0 @clicked.bmp\nmove 0 300 300\nwait 600\n"
                 "shot 0 @left.bmp\n"),
             0);

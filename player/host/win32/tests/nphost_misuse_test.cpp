@@ -192,7 +192,7 @@ TEST_F(NphostMisuse, EachMisuseGetsItsAnswerWithoutCrashOrLeak) {
        {"NPP_New null \"application/lumora\" 1 \"src\"=\"still.lmr\" \"width\"=\"60\" \"height\"=\"40\" -> 2",
         "NPP_Destroy null -> 0", "NPP_SetWindow null 0 ^ 60 40 -> 2", "NPP_NewStream null \"still.lmr\" -> 2",
         "NPP_DestroyStream null \"still.lmr\" 0 -> 0", "NPP_StreamAsFile null \"still.lmr\" \"still.lmr\"",
-        "NPP_WriteReady null \"still.lmr\" -> 268435455", "NPP_Write null \"still.lmr\" 0 4 -> 2",
+        "NPP_WriteReady null \"still.lmr\" -> 268435455", "NPP_Write null \"still.lmr\" 0 4 -> -1",
         "NPP_Print null 1 32 32", "NPP_URLNotify null \"still.lmr\" 0"},
        ""},
       {"destroyed twice",

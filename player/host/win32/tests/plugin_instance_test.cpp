@@ -102,9 +102,11 @@ TEST_F(PluginInstanceCalls, ErrorCodesForCallsOutOfOrder) {
          t.plugin.destroy(&instance, nullptr);
          return int32{t.openStream(instance, stream)};
        }, NPERR_INVALID_INSTANCE_ERROR},
+      // Not an error code, which the browser would read as bytes stored:
+      // a negative answer ends the stream.
       {"write without instance", [&](PluginInstanceCalls& t) {
          return t.plugin.write(nullptr, &stream, 0, 1, &byte);
-       }, NPERR_INVALID_INSTANCE_ERROR},
+       }, -1},
       {"write before new", [&](PluginInstanceCalls& t) {
          return t.plugin.write(&instance, &stream, 0, 1, &byte);
        }, 0},
