@@ -32,16 +32,18 @@ void EndSubLine(RasterContext& context);
 // More span memory; false when it cannot be had.
 bool GrowSpans(RasterContext& context);
 
-// Records the current top fill over raster x [a, b) of the current
-// sub-line, cut to the clip. A place stays free for the end mark; without
-// memory the span is lost.
-inline void RecordRun(RasterContext& context, int32_t a, int32_t b) {
-  FillStyle* fill = context.topFill;
+// Records the fill (RecordRun: the current top fill) over raster x [a, b)
+// of the current sub-line, cut to the clip. A place stays free for the end
+// mark; without memory the span is lost.
+inline void RecordSpan(RasterContext& context, FillStyle& fill, int32_t a, int32_t b) {
   if (a < context.rasterClip.xmin) a = context.rasterClip.xmin;
   if (b > context.rasterClip.xmax) b = context.rasterClip.xmax;
-  if (!fill || a >= b) return;
+  if (a >= b) return;
   if (context.spanCount + 1 >= context.spanCapacity && !GrowSpans(context)) return;
-  context.spans[context.spanCount++] = CoverageSpan{a, b, fill};
+  context.spans[context.spanCount++] = CoverageSpan{a, b, &fill};
+}
+inline void RecordRun(RasterContext& context, int32_t a, int32_t b) {
+  if (context.topFill) RecordSpan(context, *context.topFill, a, b);
 }
 // Resolves the spans of the pixel row that sub-line y ends.
 void ResolveRow(RasterContext& context, int32_t y);

@@ -41,6 +41,7 @@ struct FillStyle {
   uint32_t priority;      // (depth << 16) | style number; higher wins
   int32_t active;         // toggle state or winding count; 0 between scans
   bool inActiveList;
+  int32_t rank;           // its place by priority in the current scan (fill_ranks.h)
   int32_t type;           // FillSolid, FillBitmap, FillGradient
   bool prepared;          // PrepareFill has run
   Painter painter;

@@ -14,6 +14,7 @@
 #include "player/engine/block_pool.h"
 #include "player/engine/records.h"
 #include "player/render/active_edge_store.h"
+#include "player/render/fill_ranks.h"
 
 namespace lmr {
 
@@ -42,9 +43,15 @@ struct RasterContext {
   Rect rasterClip;  // raster units: the pixel clip, times 4 with antialias
   Rect clip;        // pixels: the target's area intersected with the area asked for
 
-  FillStyle* activeFills = nullptr;  // linked through activeNext
+  // The fills that are on: by rank when byRank, else in the active-fill
+  // list (linked through activeNext), whose fills that went off leave it
+  // when the top is next looked for.
+  FillRanks fillRanks;
+  bool byRank = false;
+  FillStyle* activeFills = nullptr;
   int32_t activeFillCount = 0;       // fills in that list
   FillStyle* topFill = nullptr;      // the fill being painted
+  int32_t topRank = -1;              // byRank: its rank; -1 for none
   int32_t topStart = 0;              // raster x where topFill became the top
 
   // Error-diffusion rows: errorRowLength triples (red, green, blue) each,

@@ -24,6 +24,9 @@ constexpr bool ClipIsEmpty(const Rect& r) { return r.xmin >= r.xmax || r.ymin >=
 // Edge-table rows are cleared for a new frame; the array grows (by at
 // least half) only when a frame needs more rows than it holds.
 void ResetEdgeState(RasterContext& context) {
+  ClearFillRanks(context.fillRanks);
+  context.byRank = false;
+  context.topRank = -1;
   context.activeCount = 0;
   context.activeFills = nullptr;
   context.activeFillCount = 0;
@@ -96,21 +99,124 @@ inline void Toggle(RasterContext& context, FillStyle& fill, int32_t x) {
   }
 }
 
+// fillA's state after the edge, from `old`: toggled, or for a winding edge
+// counted by its direction. Kinds mix in no pattern, so the new state is
+// chosen by a mask.
+inline int32_t NewFillState(const ActiveEdge& edge, int32_t old) {
+  return Pick(edge.kind == EdgeWinding, old + edge.dir, old == 0 ? 1 : 0);
+}
+
 // Switches the edge's fills at raster x by its kind: for a two-fill edge
 // fillA then fillB toggles, for an even-odd edge fillA; a winding edge
 // adds its direction to fillA's count. Either way fillA goes on when it was
-// off, and off when it ends at 0; kinds mix in no pattern, so the new
-// state is chosen by a mask.
+// off, and off when it ends at 0.
 inline void SwitchFills(RasterContext& context, ActiveEdge& edge, int32_t x) {
   FillStyle& fill = *edge.fillA;
   const int32_t old = fill.active;
-  fill.active = Pick(edge.kind == EdgeWinding, old + edge.dir, old == 0 ? 1 : 0);
+  fill.active = NewFillState(edge, old);
   if (old == 0) {
     TurnOn(context, fill, x);
   } else if (fill.active == 0 && &fill == context.topFill) {
     RefreshTop(context, x);
   }
   if (edge.fillB && edge.kind == EdgeTwoFill) Toggle(context, *edge.fillB, x);
+}
+
+// Moves the edge on to the next line and keeps it as entry `kept` of the
+// active arrays, or frees it when it ends on line y.
+inline void AdvanceEdge(RasterContext& context, ActiveEdge** edges, int32_t* xs, ActiveEdge* e, int32_t y,
+                        int32_t& kept) {
+  if (y + 1 < e->endLine) {
+    StepEdge(*e, y + 1);
+    edges[kept] = e;
+    xs[kept] = e->xr;
+    ++kept;
+  } else {
+    FreeActiveEdge(context.activeEdgeStore, e);
+  }
+}
+
+// The scan by fill ranks (fill_ranks.h), its state in locals for the
+// length of a line (the context's fields would be read and written again
+// around every store to a fill): which fills are on (RankBits or
+// RankBytes), and the top, always the highest fill on, as fills of
+// distinct priorities make it.
+template <typename OnSet>
+struct RankScan {
+  RasterContext& context;
+  OnSet onSet;
+  FillStyle* const* fills;
+  FillStyle* topFill;
+  int32_t topStart;
+  int32_t topRank;
+
+  void emit(int32_t x) {
+    if (!topFill) return;
+    if (context.antialias) {
+      RecordSpan(context, *topFill, topStart, x);
+    } else {
+      PaintFillSpan(context, *topFill, topStart, x);
+    }
+  }
+
+  void turnOn(FillStyle& fill, int32_t x) {
+    const int32_t rank = fill.rank;
+    onSet.set(rank);
+    if (rank > topRank) {
+      emit(x);
+      topFill = &fill;
+      topStart = x;
+      topRank = rank;
+    }
+  }
+
+  void turnOff(const FillStyle& fill, int32_t x) {
+    const int32_t rank = fill.rank;
+    onSet.clear(rank);
+    if (rank != topRank) return;
+    emit(x);
+    topStart = x;
+    topRank = onSet.highest(rank);
+    topFill = topRank >= 0 ? fills[topRank] : nullptr;
+  }
+};
+
+// ScanLine's loop by rank: the fills switch as SwitchFills switches them.
+template <typename OnSet>
+void ScanEdgesByRank(RasterContext& context, int32_t y, OnSet& onSet) {
+  RankScan<OnSet> s{context, onSet, context.fillRanks.fills, context.topFill, context.topStart, context.topRank};
+  ActiveEdge** edges = context.activeEdges;
+  int32_t* xs = context.activeXs;
+  const int32_t count = context.activeCount;
+  int32_t kept = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    ActiveEdge* e = edges[i];
+    const int32_t x = xs[i];
+    FillStyle& fill = *e->fillA;
+    const int32_t old = fill.active;
+    fill.active = NewFillState(*e, old);
+    if (old == 0) {
+      s.turnOn(fill, x);
+    } else if (fill.active == 0) {
+      s.turnOff(fill, x);
+    }
+    if (e->fillB && e->kind == EdgeTwoFill) {
+      FillStyle& second = *e->fillB;
+      if (second.active != 0) {
+        second.active = 0;
+        s.turnOff(second, x);
+      } else {
+        second.active = 1;
+        s.turnOn(second, x);
+      }
+    }
+    AdvanceEdge(context, edges, xs, e, y, kept);
+  }
+  context.activeCount = kept;
+  onSet = s.onSet;
+  context.topFill = s.topFill;
+  context.topStart = s.topStart;
+  context.topRank = s.topRank;
 }
 
 // Room for one more active edge: both arrays grow by half (to at least 64
@@ -143,7 +249,10 @@ void EndScan(RasterContext& context) {
   }
   context.activeFills = nullptr;
   context.activeFillCount = 0;
+  const FillRanks& ranks = context.fillRanks;
+  for (int32_t r = 0; r < ranks.count; ++r) ranks.fills[r]->active = 0;
   context.topFill = nullptr;
+  context.topRank = -1;
   ClearSpans(context);
   FreeErrorRows(context);
 }
@@ -174,6 +283,7 @@ void DestroyRasterContext(RasterContext& context) {
   context.activeXs = nullptr;
   context.activeCount = context.activeCapacity = 0;
   FreeSpans(context);
+  FreeFillRanks(context.fillRanks);
   DestroyActiveEdgeStore(context.activeEdgeStore);
   context.rampPool.destroyPool();
 }
@@ -215,6 +325,8 @@ void AddEdges(RasterContext& context, Edge* first) {
     const int32_t row = e->y0 > r.ymin ? e->y0 - r.ymin : 0;
     e->nextInRow = context.edgeTable[row];
     context.edgeTable[row] = e;
+    FileFill(context.fillRanks, *e->fillA);
+    if (e->fillB && e->kind == EdgeTwoFill) FileFill(context.fillRanks, *e->fillB);
     context.hasEdges = true;
   }
 }
@@ -229,6 +341,7 @@ void FlushFrame(RasterContext& context) {
 void PaintFrame(RasterContext& context) {
   FlushPlatformDrawing();
   if (context.edgeTableRows > 0 && context.bits) {
+    context.byRank = OrderFillRanks(context.fillRanks);
     for (int32_t y = context.rasterClip.ymin; y < context.rasterClip.ymax; ++y) {
       context.currentLine = y;
       InsertNewEdges(context, y);
@@ -305,6 +418,15 @@ void ScanLine(RasterContext& context, int32_t y) {
   } else {
     SetRow(context, y);
   }
+  if (context.byRank) {
+    FillRanks& ranks = context.fillRanks;
+    if (ranks.count <= RankBitsLimit) {
+      ScanEdgesByRank(context, y, ranks.bits);
+    } else {
+      ScanEdgesByRank(context, y, ranks.bytes);
+    }
+    return;
+  }
   // Every edge switches its fills in x order, then moves on to the next
   // line; the edges that end here leave the arrays, the others keep their
   // order.
@@ -314,14 +436,7 @@ void ScanLine(RasterContext& context, int32_t y) {
   for (int32_t i = 0; i < context.activeCount; ++i) {
     ActiveEdge* e = edges[i];
     SwitchFills(context, *e, xs[i]);
-    if (y + 1 < e->endLine) {
-      StepEdge(*e, y + 1);
-      edges[kept] = e;
-      xs[kept] = e->xr;
-      ++kept;
-    } else {
-      FreeActiveEdge(context.activeEdgeStore, e);
-    }
+    AdvanceEdge(context, edges, xs, e, y, kept);
   }
   context.activeCount = kept;
 }
@@ -372,11 +487,12 @@ void RefreshTop(RasterContext& context, int32_t x) {
   }
 }
 
-void PaintSpan(RasterContext& context, int32_t x) {
-  FillStyle* fill = context.topFill;
-  const int32_t start = context.topStart > context.clip.xmin ? context.topStart : context.clip.xmin;
+void PaintSpan(RasterContext& context, int32_t x) { PaintFillSpan(context, *context.topFill, context.topStart, x); }
+
+void PaintFillSpan(RasterContext& context, FillStyle& fill, int32_t from, int32_t x) {
+  const int32_t start = from > context.clip.xmin ? from : context.clip.xmin;
   const int32_t end = x < context.clip.xmax ? x : context.clip.xmax;
-  if (start < end && fill->painter) fill->painter(context, start, end, *fill);
+  if (start < end && fill.painter) fill.painter(context, start, end, fill);
 }
 
 }  // namespace lmr

@@ -119,30 +119,34 @@ TEST(ScanConverter, HigherPriorityCoversLowerWithoutOverdraw) {
 }
 
 TEST(ScanConverter, OverlapsKeepTheHighestFillOnTop) {
-  // Fill i of n covers [2i, 128 - i). A fill going on takes the top only
+  // Fill i of n covers [2i, width - i). A fill going on takes the top only
   // when it is higher; when the top goes off, the highest fill still on
   // takes over, and of equal ones the later on. The last fill is the
-  // highest and goes off first, while two equal ones, tieA and tieB, are
-  // the highest left: tieB takes over. With 40 fills the active-fill list
-  // is past the length where it is walked by masks.
+  // highest and goes off first; with ties, two equal ones, tieA and tieB,
+  // are the highest left: tieB takes over. With 40 fills the active-fill
+  // list is past the length where it is walked by masks. Without ties the
+  // scan goes by fill ranks: up to 128 fills as bits, more as bytes.
   struct Case {
-    int32_t count, tieA, tieB;
+    int32_t count, tieA, tieB;  // tieA < 0: every priority differs
   };
-  for (const Case& c : {Case{5, 1, 3}, Case{40, 7, 30}}) {
+  for (const Case& c : {Case{5, 1, 3}, Case{40, 7, 30}, Case{5, -1, -1}, Case{40, -1, -1}, Case{200, -1, -1}}) {
     std::vector<uint32_t> priorities;
-    for (int32_t i = 0; i < c.count; ++i) priorities.push_back(static_cast<uint32_t>(i * 37 % 80));
-    priorities[static_cast<size_t>(c.tieA)] = priorities[static_cast<size_t>(c.tieB)] = 90;
-    priorities.back() = 100;
-    const int32_t n = c.count;
+    for (int32_t i = 0; i < c.count; ++i) priorities.push_back(static_cast<uint32_t>(i * 37 % 211));
+    const bool ties = c.tieA >= 0;
+    if (ties) priorities[static_cast<size_t>(c.tieA)] = priorities[static_cast<size_t>(c.tieB)] = 220;
+    priorities.back() = 230;
+    const int32_t n = c.count, width = 3 * n + 8;
     SCOPED_TRACE(n);
+    SCOPED_TRACE(ties ? "ties" : "by rank");
     std::vector<std::string> log;
     spanLog = &log;
-    TestTarget target(Format32, 128, 1);
+    TestTarget target(Format32, width, 1);
     Scene scene;
     auto from = [](int32_t i) { return 2 * i; };
-    auto to = [](int32_t i) { return 128 - i; };
+    auto to = [width](int32_t i) { return width - i; };
     for (int32_t i = 0; i < n; ++i) scene.rect(scene.custom(LoggingPainter, priorities[i]), from(i), 0, to(i), 1);
     scene.render(target, false);
+    EXPECT_EQ(scene.context.byRank, !ties);
     std::vector<std::string> expected;
     int32_t top = -1, topStart = 0;
     auto setTop = [&](int32_t next, int32_t x) {
@@ -154,7 +158,7 @@ TEST(ScanConverter, OverlapsKeepTheHighestFillOnTop) {
       top = next;
       topStart = x;
     };
-    for (int32_t x = 0; x <= 128; ++x) {
+    for (int32_t x = 0; x <= width; ++x) {
       for (int32_t i = 0; i < n; ++i) {
         if (from(i) == x && (top < 0 || priorities[i] > priorities[top])) setTop(i, x);
       }
@@ -168,6 +172,57 @@ TEST(ScanConverter, OverlapsKeepTheHighestFillOnTop) {
     }
     EXPECT_EQ(log, expected);
     spanLog = nullptr;
+  }
+}
+
+TEST(ScanConverter, FillRanksPaintAsTheActiveFillListDoes) {
+  // Seeded scenes of lines and curves of every kind, in fills of distinct
+  // priorities, are painted by fill rank; with two more fills of one
+  // priority right of the target, the scan keeps the active-fill list.
+  // Both give the same pixels, with fills as one word of bits, two, and as
+  // bytes.
+  constexpr int32_t Width = 40, Height = 24;
+  for (uint32_t seed = 1; seed <= 9; ++seed) {
+    for (bool antialias : {false, true}) {
+      SCOPED_TRACE(seed);
+      SCOPED_TRACE(antialias ? "antialias" : "pixels");
+      std::vector<uint8_t> pictures[2];
+      for (bool tie : {false, true}) {
+        std::mt19937 random(seed);
+        auto upTo = [&random](int32_t n) { return static_cast<int32_t>(random() % static_cast<uint32_t>(n)); };
+        const int32_t k = antialias ? 4 : 1, w = Width * k, h = Height * k;
+        TestTarget target(Format32, Width, Height);
+        Scene scene;
+        std::vector<FillStyle*> fills;
+        const int32_t fillCount = seed % 3 == 0 ? 12 : seed % 3 == 1 ? 100 : 300;
+        for (int32_t i = 0; i < fillCount; ++i) {
+          fills.push_back(&scene.solid(upTo(256), upTo(256), upTo(256), static_cast<uint32_t>(1 + 7 * i)));
+        }
+        for (int32_t i = 0; i < 3 * fillCount; ++i) {
+          FillStyle& fill = *fills[static_cast<size_t>(upTo(fillCount))];
+          const auto kind = static_cast<uint8_t>(upTo(3));
+          FillStyle* second = kind == EdgeTwoFill ? fills[static_cast<size_t>(upTo(fillCount))] : nullptr;
+          const int32_t x0 = upTo(w + 8) - 4, y0 = upTo(h), x1 = upTo(w + 8) - 4, y1 = upTo(h + 1);
+          if (upTo(2) == 0) {
+            scene.line(fill, x0, y0, x1, y1, kind, second);
+          } else {
+            // The control point between the ends in y: monotonic.
+            const int32_t cy = y0 < y1 ? y0 + upTo(y1 - y0 + 1) : y1 + upTo(y0 - y1 + 1);
+            scene.curve(fill, x0, y0, upTo(w), cy, x1, y1, false, kind, second);
+          }
+        }
+        if (tie) {
+          scene.rect(scene.solid(0, 0, 0, 0), w + 4, 0, w + 8, h);
+          scene.rect(scene.solid(0, 0, 0, 0), w + 12, 0, w + 16, h);
+        }
+        scene.render(target, antialias);
+        EXPECT_EQ(scene.context.byRank, !tie);
+        for (int32_t y = 0; y < Height; ++y) {
+          pictures[tie].insert(pictures[tie].end(), target.row(y), target.row(y) + 4 * Width);
+        }
+      }
+      EXPECT_EQ(pictures[0], pictures[1]);
+    }
   }
 }
 

@@ -54,7 +54,7 @@ TEST(Win32Layout, RecordsHaveTheir32BitSizes) {
       {"CharacterRecord", sizeof(CharacterRecord), alignof(CharacterRecord), 64, 4},
       {"DisplayObject", sizeof(DisplayObject), alignof(DisplayObject), 100, 4},
       {"Edge", sizeof(Edge), alignof(Edge), 36, 4},
-      {"FillStyle", sizeof(FillStyle), alignof(FillStyle), 220, 4},
+      {"FillStyle", sizeof(FillStyle), alignof(FillStyle), 224, 4},  // with its rank in a scan
       // Active edges: their own store, one cache line of hot fields each.
       {"ActiveEdge", sizeof(ActiveEdge), alignof(ActiveEdge), 128, 64},
       {"Offscreen", sizeof(Offscreen), alignof(Offscreen), 44, 4},
