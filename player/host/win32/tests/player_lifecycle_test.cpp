@@ -214,7 +214,7 @@ TEST_F(PluginPlayers, StaleAndMissingInstancesAreAnsweredWithoutTouchingAnything
   EXPECT_EQ(plugin.destroy(nullptr, nullptr), NPERR_NO_ERROR);
   EXPECT_EQ(plugin.setwindow(nullptr, &record), NPERR_INVALID_INSTANCE_ERROR);
   EXPECT_EQ(plugin.newstream(nullptr, nullptr, &again, 0, &type), NPERR_INVALID_INSTANCE_ERROR);
-  EXPECT_EQ(plugin.write(nullptr, &stream, 0, 1, &byte), NPERR_INVALID_INSTANCE_ERROR);
+  EXPECT_EQ(plugin.write(nullptr, &stream, 0, 1, &byte), -1);  // bytes taken: none, and the stream ends
   plugin.print(nullptr, &print);
 }
 
