@@ -20,7 +20,6 @@ constexpr int32_t EdgeCoordinateLimit = 32000;
 
 struct Edge {
   Edge* next;       // next edge of the same object
-  Edge* nextInRow;  // next edge starting in the same edge-table row
   FillStyle* fillA;  // never none
   FillStyle* fillB;  // EdgeTwoFill only
   // Top anchor first: y0 < y1 always.

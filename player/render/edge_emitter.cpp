@@ -39,7 +39,6 @@ void StoreEdge(EdgeSink& sink, Curve c, int8_t dir) {
   e->fillA = sink.fillA;
   e->fillB = sink.fillB;
   e->dir = dir;
-  e->nextInRow = nullptr;
   e->crossings = nullptr;
   e->next = *sink.list;
   *sink.list = e;

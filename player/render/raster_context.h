@@ -25,6 +25,12 @@ struct Edge;
 struct FillStyle;
 struct Offscreen;
 
+// An edge added for the frame and the edge-table row it starts in.
+struct FiledEdge {
+  Edge* edge;
+  int32_t row;
+};
+
 // Blocks per chunk of the context's pools.
 constexpr uint32_t RampsPerChunk = 16;
 
@@ -68,9 +74,19 @@ struct RasterContext {
   int32_t* activeXs = nullptr;
   int32_t activeCount = 0;
   int32_t activeCapacity = 0;
-  Edge** edgeTable = nullptr;         // one list head per raster row of the clip
+  // The edge table. AddEdges files every edge with its start row (a row
+  // of the clip, 0 = top) and counts the edges of each row in
+  // edgeTable[row]; PaintFrame orders them by row into rowEdges, and
+  // edgeTable[row] then holds where the row's edges begin (edgeTable[rows]:
+  // where they end). Within a row the edge filed last comes first. The
+  // arrays are kept from frame to frame.
+  int32_t* edgeTable = nullptr;       // edgeTableRows + 1 entries in use
   int32_t edgeTableRows = 0;          // rows in use this frame
-  int32_t edgeTableCapacity = 0;      // kept from frame to frame
+  int32_t edgeTableCapacity = 0;      // entries the table has room for
+  FiledEdge* filedEdges = nullptr;    // in the order filed
+  Edge** rowEdges = nullptr;          // by start row
+  int32_t filedCount = 0;
+  int32_t filedCapacity = 0;          // entries of both arrays
   int32_t currentLine = 0;            // raster y being converted
 
   // With antialias only: the current pixel row's spans, sub-line after

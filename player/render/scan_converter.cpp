@@ -10,6 +10,7 @@
 #include "player/render/fill_samplers.h"
 #include "player/render/fill_style.h"
 #include "player/render/offscreen.h"
+#include "player/render/prefetch.h"
 #include "player/render/raster_context.h"
 #include "player/render/row_writer.h"
 
@@ -24,6 +25,7 @@ constexpr bool ClipIsEmpty(const Rect& r) { return r.xmin >= r.xmax || r.ymin >=
 // Edge-table rows are cleared for a new frame; the array grows (by at
 // least half) only when a frame needs more rows than it holds.
 void ResetEdgeState(RasterContext& context) {
+  context.filedCount = 0;
   ClearFillRanks(context.fillRanks);
   context.byRank = false;
   context.topRank = -1;
@@ -36,18 +38,50 @@ void ResetEdgeState(RasterContext& context) {
   context.edgeTableRows = 0;
   if (ClipIsEmpty(context.rasterClip)) return;
   const int32_t rows = context.rasterClip.ymax - context.rasterClip.ymin + 1;
-  if (rows > context.edgeTableCapacity) {
+  if (rows + 1 > context.edgeTableCapacity) {
     int32_t capacity = context.edgeTableCapacity + context.edgeTableCapacity / 2;
-    if (capacity < rows) capacity = rows;
+    if (capacity < rows + 1) capacity = rows + 1;
     ++scanArrayGrowths;
-    auto* table = static_cast<Edge**>(std::malloc(sizeof(Edge*) * static_cast<size_t>(capacity)));
+    auto* table = static_cast<int32_t*>(std::malloc(sizeof(int32_t) * static_cast<size_t>(capacity)));
     if (!table) return;  // no rows: the frame paints nothing
     std::free(context.edgeTable);
     context.edgeTable = table;
     context.edgeTableCapacity = capacity;
   }
-  std::memset(context.edgeTable, 0, sizeof(Edge*) * static_cast<size_t>(rows));
+  std::memset(context.edgeTable, 0, sizeof(int32_t) * static_cast<size_t>(rows + 1));
   context.edgeTableRows = rows;
+}
+
+// Room for one more filed edge: both arrays grow by half (to at least 256
+// entries), kept from frame to frame. False when the memory cannot be had.
+bool RoomForFiledEdge(RasterContext& context) {
+  if (context.filedCount < context.filedCapacity) return true;
+  const int32_t capacity = context.filedCapacity < 256 ? 256 : context.filedCapacity + context.filedCapacity / 2;
+  void* filed = std::realloc(context.filedEdges, sizeof(FiledEdge) * static_cast<size_t>(capacity));
+  if (!filed) return false;
+  context.filedEdges = static_cast<FiledEdge*>(filed);
+  void* ordered = std::realloc(context.rowEdges, sizeof(Edge*) * static_cast<size_t>(capacity));
+  if (!ordered) return false;
+  context.rowEdges = static_cast<Edge**>(ordered);
+  context.filedCapacity = capacity;
+  ++scanArrayGrowths;
+  return true;
+}
+
+// The filed edges by row, a counting sort: the counts become each row's
+// end, and placing the edges in filing order, each just before the end of
+// its row, puts the last filed first and leaves every row's start behind.
+void OrderEdgesByRow(RasterContext& context) {
+  int32_t* table = context.edgeTable;
+  int32_t sum = 0;
+  for (int32_t row = 0; row <= context.edgeTableRows; ++row) {
+    sum += table[row];
+    table[row] = sum;
+  }
+  for (int32_t i = 0; i < context.filedCount; ++i) {
+    const FiledEdge& f = context.filedEdges[i];
+    context.rowEdges[--table[f.row]] = f.edge;
+  }
 }
 
 // The fill switched on at raster x outranks the top: the top's span ends.
@@ -276,6 +310,11 @@ void DestroyRasterContext(RasterContext& context) {
   context.edgeTable = nullptr;
   context.edgeTableCapacity = 0;
   context.edgeTableRows = 0;
+  std::free(context.filedEdges);
+  std::free(context.rowEdges);
+  context.filedEdges = nullptr;
+  context.rowEdges = nullptr;
+  context.filedCount = context.filedCapacity = 0;
   FreeErrorRows(context);
   std::free(context.activeEdges);
   std::free(context.activeXs);
@@ -322,9 +361,11 @@ void AddEdges(RasterContext& context, Edge* first) {
     // Level or inverted edges and edges without a fill switch nothing.
     if (e->y0 >= e->y1 || !e->fillA) continue;
     if (e->y0 > r.ymax || e->y1 <= r.ymin) continue;
+    // Without memory the rest of the list is not drawn.
+    if (!RoomForFiledEdge(context)) return;
     const int32_t row = e->y0 > r.ymin ? e->y0 - r.ymin : 0;
-    e->nextInRow = context.edgeTable[row];
-    context.edgeTable[row] = e;
+    context.filedEdges[context.filedCount++] = FiledEdge{e, row};
+    ++context.edgeTable[row];
     FileFill(context.fillRanks, *e->fillA);
     if (e->fillB && e->kind == EdgeTwoFill) FileFill(context.fillRanks, *e->fillB);
     context.hasEdges = true;
@@ -341,6 +382,7 @@ void FlushFrame(RasterContext& context) {
 void PaintFrame(RasterContext& context) {
   FlushPlatformDrawing();
   if (context.edgeTableRows > 0 && context.bits) {
+    OrderEdgesByRow(context);
     context.byRank = OrderFillRanks(context.fillRanks);
     for (int32_t y = context.rasterClip.ymin; y < context.rasterClip.ymax; ++y) {
       context.currentLine = y;
@@ -356,8 +398,23 @@ void PaintFrame(RasterContext& context) {
 void InsertNewEdges(RasterContext& context, int32_t y) {
   const int32_t row = y - context.rasterClip.ymin;
   if (row < 0 || row >= context.edgeTableRows) return;
+  // What the edges of the next rows read first is fetched now: the
+  // records of the edges two rows on (they lie anywhere in the edge pool),
+  // and the first crossings of those one row on (which start on their
+  // first line), whose records came with the line before.
+  const int32_t* table = context.edgeTable;
+  if (row + 2 < context.edgeTableRows) {
+    for (int32_t k = table[row + 2]; k < table[row + 3]; ++k) PrefetchForRead(context.rowEdges[k]);
+  }
+  if (row + 1 < context.edgeTableRows) {
+    for (int32_t k = table[row + 1]; k < table[row + 2]; ++k) {
+      const Edge* e = context.rowEdges[k];
+      if (e->crossings) PrefetchForRead(e->crossings);
+    }
+  }
   int32_t previous = -1;  // where the edge inserted before went
-  for (Edge* e = context.edgeTable[row]; e; e = e->nextInRow) {
+  for (int32_t k = context.edgeTable[row]; k < context.edgeTable[row + 1]; ++k) {
+    Edge* e = context.rowEdges[k];
     // Without memory the rest of the row never starts.
     if (!RoomForActiveEdge(context)) return;
     auto* a = AllocActiveEdge(context.activeEdgeStore);

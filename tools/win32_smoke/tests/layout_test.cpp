@@ -53,7 +53,7 @@ TEST(Win32Layout, RecordsHaveTheir32BitSizes) {
       // Pool blocks: pointers take 4 bytes here.
       {"CharacterRecord", sizeof(CharacterRecord), alignof(CharacterRecord), 64, 4},
       {"DisplayObject", sizeof(DisplayObject), alignof(DisplayObject), 100, 4},
-      {"Edge", sizeof(Edge), alignof(Edge), 36, 4},
+      {"Edge", sizeof(Edge), alignof(Edge), 32, 4},  // the edge table files edges in arrays of its own
       {"FillStyle", sizeof(FillStyle), alignof(FillStyle), 224, 4},  // with its rank in a scan
       // Active edges: their own store, one cache line of hot fields each.
       {"ActiveEdge", sizeof(ActiveEdge), alignof(ActiveEdge), 128, 64},
