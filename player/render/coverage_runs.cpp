@@ -19,7 +19,8 @@ namespace lmr {
 
 namespace {
 
-bool IsComputed(const FillStyle* fill) { return fill->type == FillBitmap || fill->type == FillGradient; }
+// Without a branch: the kinds of a run's fills mix in no pattern.
+bool IsComputed(const FillStyle* fill) { return (fill->type == FillBitmap) | (fill->type == FillGradient); }
 
 // A gradient without a ramp, or a bitmap fill without pixels or row table,
 // paints nothing: its painter leaves its spans as they are (the same tests
@@ -30,6 +31,10 @@ bool PaintsNothing(const FillStyle* fill) {
   if (fill->type == FillBitmap) return !fill->bitmap || !fill->bitmap->pixels || !fill->rowTable;
   return false;
 }
+
+// The lesser of a and b by a mask: which of the span ends comes first
+// follows no pattern, and compilers may make a branch of a comparison.
+inline int32_t Least(int32_t a, int32_t b) { return b ^ ((a ^ b) & -static_cast<int32_t>(a < b)); }
 
 inline Rgb Scaled(const Rgb& c, int32_t k) { return Rgb{c.red * k, c.green * k, c.blue * k}; }
 
@@ -220,6 +225,113 @@ void ResolveSolid(RasterContext& context, FillStyle& fill, int32_t x0, int32_t x
   if (f1 != 0) partial(e, f1);
 }
 
+// Takes a row's runs left to right and resolves them. A run one fill
+// covers on all sub-lines waits: the runs after it that the same fill
+// covers alike join it, and they paint as one.
+struct RowRuns {
+  RasterContext& context;
+  int32_t v;
+  PendingPixel pending;
+  FillStyle* solid = nullptr;
+  int32_t solidX0 = 0, solidX1 = 0;
+
+  RowRuns(RasterContext& rowContext, int32_t row) : context(rowContext), v(row) {}
+
+  // The run [start, stop) with the fills of the `count` sub-lines that
+  // cover it, in sub-line order.
+  void take(int32_t start, int32_t stop, FillStyle* const* slots, int32_t count) {
+    FillStyle* first = slots[0];
+    if (count == SubLines && slots[1] == first && slots[2] == first && slots[3] == first) {
+      if (first == solid && start == solidX1) {
+        solidX1 = stop;
+        return;
+      }
+      if (solid) ResolveSolid(context, *solid, solidX0, solidX1, v, pending);
+      solid = first;
+      solidX0 = start;
+      solidX1 = stop;
+      return;
+    }
+    if (solid) {
+      ResolveSolid(context, *solid, solidX0, solidX1, v, pending);
+      solid = nullptr;
+    }
+    bool computed = false;
+    for (int32_t i = 0; i < count; ++i) computed |= IsComputed(slots[i]);
+    ResolveMixed(context, Run{start, stop, slots, count, computed}, v, pending);
+  }
+
+  void finish() {
+    if (solid) ResolveSolid(context, *solid, solidX0, solidX1, v, pending);
+    pending.flush(context);
+  }
+};
+
+// The row's runs, left to right: the raster x between neighbouring ends of
+// the four sub-lines' spans. Stretches without any are passed over. Each
+// sub-line's spans end with an end mark at INT32_MAX, so the sweep needs no
+// tests for their end, and its steps are chosen without branches: which
+// sub-lines a run covers follows no pattern.
+void SweepSpans(const RasterContext& context, RowRuns& runs) {
+  const CoverageSpan* at[SubLines];
+  int32_t x = INT32_MAX;
+  for (int32_t s = 0; s < SubLines; ++s) {
+    at[s] = context.spans + context.subLineStart[s];
+    if (at[s]->x0 < x) x = at[s]->x0;
+  }
+  for (;;) {
+    FillStyle* slots[SubLines];
+    int32_t count = 0, stop = INT32_MAX;
+    for (const CoverageSpan* span : at) {
+      const bool covers = span->x0 <= x;
+      slots[count] = span->fill;
+      count += covers ? 1 : 0;
+      const int32_t end = covers ? span->x1 : span->x0;
+      stop = Least(end, stop);
+    }
+    if (stop == INT32_MAX) break;
+    for (const CoverageSpan*& span : at) span += span->x1 == stop ? 1 : 0;
+    const int32_t start = x;
+    x = stop;
+    if (count != 0) runs.take(start, stop, slots, count);
+  }
+}
+
+// Whether every sub-line's spans cover the clip from end to end without a
+// gap: some fill (the background, as a rule) is on all along.
+bool SpansTile(const RasterContext& context) {
+  for (int32_t s = 0; s < SubLines; ++s) {
+    int32_t x = context.rasterClip.xmin;
+    for (const CoverageSpan* span = context.spans + context.subLineStart[s]; span->x0 != INT32_MAX; ++span) {
+      if (span->x0 != x) return false;
+      x = span->x1;
+    }
+    if (x != context.rasterClip.xmax) return false;
+  }
+  return true;
+}
+
+// SweepSpans for rows whose spans tile the clip: every run is covered on
+// all four sub-lines, so the next end is the least of the four spans' ends.
+void SweepTiles(const RasterContext& context, RowRuns& runs) {
+  const CoverageSpan* a = context.spans + context.subLineStart[0];
+  const CoverageSpan* b = context.spans + context.subLineStart[1];
+  const CoverageSpan* c = context.spans + context.subLineStart[2];
+  const CoverageSpan* d = context.spans + context.subLineStart[3];
+  int32_t x = context.rasterClip.xmin;
+  for (;;) {
+    const int32_t stop = Least(Least(a->x1, b->x1), Least(c->x1, d->x1));
+    if (stop == INT32_MAX) break;
+    FillStyle* const slots[SubLines] = {a->fill, b->fill, c->fill, d->fill};
+    a += a->x1 == stop ? 1 : 0;
+    b += b->x1 == stop ? 1 : 0;
+    c += c->x1 == stop ? 1 : 0;
+    d += d->x1 == stop ? 1 : 0;
+    runs.take(x, stop, slots, SubLines);
+    x = stop;
+  }
+}
+
 }  // namespace
 
 void BeginSubLine(RasterContext& context, int32_t y) {
@@ -264,59 +376,13 @@ void ResolveRow(RasterContext& context, int32_t y) {
     context.spanCount = 0;  // no memory for them: the row is not drawn
     return;
   }
-  // The row's runs, left to right: the raster x between neighbouring ends
-  // of the four sub-lines' spans. Stretches without any are passed over.
-  // Each sub-line's spans end with an end mark at INT32_MAX, so the sweep
-  // needs no tests for their end, and its steps are chosen without
-  // branches: which sub-lines a run covers follows no pattern.
-  const CoverageSpan* at[SubLines];
-  int32_t x = INT32_MAX;
-  for (int32_t s = 0; s < SubLines; ++s) {
-    at[s] = context.spans + context.subLineStart[s];
-    if (at[s]->x0 < x) x = at[s]->x0;
+  RowRuns runs{context, v};
+  if (SpansTile(context)) {
+    SweepTiles(context, runs);
+  } else {
+    SweepSpans(context, runs);
   }
-  PendingPixel pending;
-  // A run one fill covers on all sub-lines waits here: the runs after it
-  // that the same fill covers alike join it, and they paint as one.
-  FillStyle* solid = nullptr;
-  int32_t solidX0 = 0, solidX1 = 0;
-  for (;;) {
-    FillStyle* slots[SubLines];
-    int32_t count = 0, stop = INT32_MAX;
-    for (const CoverageSpan* span : at) {
-      const bool covers = span->x0 <= x;
-      slots[count] = span->fill;
-      count += covers ? 1 : 0;
-      const int32_t end = covers ? span->x1 : span->x0;
-      stop = end < stop ? end : stop;
-    }
-    if (stop == INT32_MAX) break;
-    for (const CoverageSpan*& span : at) span += span->x1 == stop ? 1 : 0;
-    const int32_t start = x;
-    x = stop;
-    if (count == 0) continue;
-    FillStyle* first = slots[0];
-    if (count == SubLines && slots[1] == first && slots[2] == first && slots[3] == first) {
-      if (first == solid && start == solidX1) {
-        solidX1 = stop;
-        continue;
-      }
-      if (solid) ResolveSolid(context, *solid, solidX0, solidX1, v, pending);
-      solid = first;
-      solidX0 = start;
-      solidX1 = stop;
-      continue;
-    }
-    if (solid) {
-      ResolveSolid(context, *solid, solidX0, solidX1, v, pending);
-      solid = nullptr;
-    }
-    bool computed = false;
-    for (int32_t i = 0; i < count; ++i) computed = computed || IsComputed(slots[i]);
-    ResolveMixed(context, Run{start, stop, slots, count, computed}, v, pending);
-  }
-  if (solid) ResolveSolid(context, *solid, solidX0, solidX1, v, pending);
-  pending.flush(context);
+  runs.finish();
   context.spanCount = 0;
 }
 

@@ -43,21 +43,20 @@ inline int32_t HighestBit(uint64_t v) {
 int32_t HighestRankOn(const uint8_t* on, uint64_t& blocks, int32_t from);
 
 // Which ranks are on, for at most 128 ranks: the bits of two words, which
-// a scan keeps in registers. The word is chosen by masks: ranks come in no
+// a scan keeps in registers. `put` sets a rank's bit on or off; the word is
+// picked by selects (conditional moves), not branches: ranks come in no
 // pattern.
 struct RankBits {
   uint64_t low = 0;   // ranks 0 to 63
   uint64_t high = 0;  // ranks 64 to 127
 
-  void set(int32_t rank) {
-    const uint64_t bit = uint64_t{1} << (rank & 63), upper = 0 - uint64_t{rank >= 64};
-    low |= bit & ~upper;
-    high |= bit & upper;
-  }
-  void clear(int32_t rank) {
-    const uint64_t bit = uint64_t{1} << (rank & 63), upper = 0 - uint64_t{rank >= 64};
-    low &= ~(bit & ~upper);
-    high &= ~(bit & upper);
+  void put(int32_t rank, bool on) {
+    const uint64_t bit = uint64_t{1} << (rank & 63);
+    const bool upper = rank >= 64;
+    uint64_t word = upper ? high : low;
+    word = (word & ~bit) | (bit & (0 - uint64_t{on}));
+    high = upper ? word : high;
+    low = upper ? low : word;
   }
   int32_t highest(int32_t) const {
     if (high != 0) return 64 + HighestBit(high);
@@ -74,11 +73,11 @@ struct RankBytes {
   uint8_t* on = nullptr;
   uint64_t blocks = 0;
 
-  void set(int32_t rank) {
-    on[rank] = 1;
-    blocks |= uint64_t{1} << (rank >> 6);
+  // Sets the rank's byte on or off; going on marks its block.
+  void put(int32_t rank, bool isOn) {
+    on[rank] = isOn ? 1 : 0;
+    blocks |= uint64_t{isOn} << (rank >> 6);
   }
-  void clear(int32_t rank) { on[rank] = 0; }
   // `from`: no rank above it is on.
   int32_t highest(int32_t from) { return HighestRankOn(on, blocks, from); }
 };

@@ -193,21 +193,23 @@ struct RankScan {
     }
   }
 
-  void turnOn(FillStyle& fill, int32_t x) {
+  // The fill is on (`on`) or off after an edge at x. Whether it went on or
+  // off follows no pattern, so its bit or byte is written either way; only
+  // a change of the top branches. A fill that was on is at most the top, so
+  // one at or above the top either went on above it, or is the top and
+  // stayed on or went off.
+  void put(FillStyle& fill, bool on, int32_t x) {
     const int32_t rank = fill.rank;
-    onSet.set(rank);
-    if (rank > topRank) {
+    onSet.put(rank, on);
+    if (rank < topRank) return;
+    if (on) {
+      if (rank == topRank) return;
       emit(x);
       topFill = &fill;
       topStart = x;
       topRank = rank;
+      return;
     }
-  }
-
-  void turnOff(const FillStyle& fill, int32_t x) {
-    const int32_t rank = fill.rank;
-    onSet.clear(rank);
-    if (rank != topRank) return;
     emit(x);
     topStart = x;
     topRank = onSet.highest(rank);
@@ -227,22 +229,14 @@ void ScanEdgesByRank(RasterContext& context, int32_t y, OnSet& onSet) {
     ActiveEdge* e = edges[i];
     const int32_t x = xs[i];
     FillStyle& fill = *e->fillA;
-    const int32_t old = fill.active;
-    fill.active = NewFillState(*e, old);
-    if (old == 0) {
-      s.turnOn(fill, x);
-    } else if (fill.active == 0) {
-      s.turnOff(fill, x);
-    }
+    const int32_t state = NewFillState(*e, fill.active);
+    fill.active = state;
+    s.put(fill, state != 0, x);
     if (e->fillB && e->kind == EdgeTwoFill) {
       FillStyle& second = *e->fillB;
-      if (second.active != 0) {
-        second.active = 0;
-        s.turnOff(second, x);
-      } else {
-        second.active = 1;
-        s.turnOn(second, x);
-      }
+      const int32_t toggled = second.active != 0 ? 0 : 1;
+      second.active = toggled;
+      s.put(second, toggled != 0, x);
     }
     AdvanceEdge(context, edges, xs, e, y, kept);
   }

@@ -26,20 +26,22 @@ TEST(FillRanks, HighestBitByHalvesMatchesTheCompilers) {
 }
 
 // Both kinds of on-set against a set of ranks, through seeded switches; as
-// in a scan, the highest is asked for after the highest went off.
+// in a scan, the highest is asked for after the highest went off. A fill
+// whose winding count stays above 0 is put on again: every fourth step puts
+// a rank that is on on again.
 template <typename OnSet>
 void CheckOnSet(OnSet& onSet, int32_t ranks, uint32_t seed) {
   std::mt19937 random(seed);
   std::set<int32_t> on;
   for (int32_t step = 0; step < 20000; ++step) {
     const int32_t rank = static_cast<int32_t>(random() % static_cast<uint32_t>(ranks));
-    if (on.count(rank) == 0) {
-      onSet.set(rank);
+    if (on.count(rank) == 0 || step % 4 == 0) {
+      onSet.put(rank, true);
       on.insert(rank);
       continue;
     }
     const bool wasHighest = rank == *on.rbegin();
-    onSet.clear(rank);
+    onSet.put(rank, false);
     on.erase(rank);
     if (!wasHighest) continue;
     const int32_t expected = on.empty() ? -1 : *on.rbegin();
