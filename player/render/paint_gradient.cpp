@@ -46,6 +46,15 @@ Rgb RampColour(const uint8_t* ramp, int32_t index) {
   return Rgb{e[0], e[1], e[2]};
 }
 
+// Pixels [x, x + n) from the ramp through the row writer, which reduces and
+// dithers them. Its own function: the colours' array is set up on every
+// call, which 32-bit rows need not pay.
+void WriteRampColours(RasterContext& context, int32_t x, int32_t n, const uint8_t* ramp, const int32_t* indices) {
+  Rgb colours[RowChunkPixels];
+  for (int32_t k = 0; k < n; ++k) colours[k] = RampColour(ramp, indices[k]);
+  WriteRow(context, x, x + n, colours);
+}
+
 }  // namespace
 
 void PaintGradient(RasterContext& context, int32_t startX, int32_t endX, FillStyle& fill) {
@@ -59,7 +68,6 @@ void PaintGradient(RasterContext& context, int32_t startX, int32_t endX, FillSty
   // through the row writer, which reduces and dithers them.
   const bool direct = context.formatIndex == Format32 && context.row && startX >= 0 && endX <= context.width;
   int32_t indices[RowChunkPixels];
-  Rgb colours[RowChunkPixels];
   for (int32_t x = startX; x < endX; x += RowChunkPixels) {
     const int32_t n = endX - x < RowChunkPixels ? endX - x : RowChunkPixels;
     if (radial) {
@@ -89,8 +97,7 @@ void PaintGradient(RasterContext& context, int32_t startX, int32_t endX, FillSty
         std::memcpy(out, &v, 4);
       }
     } else {
-      for (int32_t k = 0; k < n; ++k) colours[k] = RampColour(fill.ramp, indices[k]);
-      WriteRow(context, x, x + n, colours);
+      WriteRampColours(context, x, n, fill.ramp, indices);
     }
   }
 }
