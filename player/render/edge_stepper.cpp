@@ -29,9 +29,10 @@ void StartEdge(ActiveEdge& a, const Edge& e, int32_t y, bool interpolate) {
   const int64_t x0 = e.x0, y0 = e.y0, cx = e.cx, cy = e.cy, x1 = e.x1, y1 = e.y1;
   a.endLine = e.y1;
   a.fillA = e.fillA;
-  a.fillB = e.fillB;
-  a.kind = e.kind;
-  a.dir = e.dir < 0 ? -1 : 1;
+  const bool winding = e.kind == EdgeWinding;
+  a.fillB = e.kind == EdgeTwoFill ? e.fillB : nullptr;
+  a.add = static_cast<int8_t>(winding ? (e.dir < 0 ? -1 : 1) : 0);
+  a.keep = static_cast<int8_t>(winding ? -1 : 0);
   a.straight = e.straight != 0;
   a.interpolate = interpolate;
   a.crossing = nullptr;

@@ -52,9 +52,13 @@ struct alignas(64) ActiveEdge {
   int32_t endLine;  // y1: active on lines y0 <= y < y1
   const int16_t* crossing;  // tabled curves: the current line's entry
   FillStyle* fillA;
-  FillStyle* fillB;
-  uint8_t kind;  // the edge's kind: which fills it switches, and how
-  int8_t dir;
+  FillStyle* fillB;  // a two-fill edge's second fill, which toggles; else none
+  // fillA's state after the edge, from `old`: ((old + add) & keep) |
+  // (old == 0 & ~keep). A winding edge counts its direction (add = dir,
+  // keep = -1), a toggling edge makes 0 into 1 and the rest 0 (add = 0,
+  // keep = 0). Kinds mix in no pattern: the rule is the same steps for all.
+  int8_t add;
+  int8_t keep;
   bool straight;
   bool interpolate;  // cut the last step's chord at the line (no antialias)
   int64_t x;      // straight edges: 16.16

@@ -105,7 +105,6 @@ inline void TurnOn(RasterContext& context, FillStyle& fill, int32_t x) {
 
 // `a` when `pick`, else `b`, by masks instead of a branch: for choices that
 // follow no pattern, where a mispredicted branch costs more than both.
-inline int32_t Pick(bool pick, int32_t a, int32_t b) { return b ^ ((a ^ b) & -static_cast<int32_t>(pick)); }
 inline uint32_t Pick(bool pick, uint32_t a, uint32_t b) { return b ^ ((a ^ b) & (0u - static_cast<uint32_t>(pick))); }
 inline uintptr_t PickAddress(bool pick, uintptr_t a, uintptr_t b) {
   return b ^ ((a ^ b) & (0 - static_cast<uintptr_t>(pick)));
@@ -134,10 +133,10 @@ inline void Toggle(RasterContext& context, FillStyle& fill, int32_t x) {
 }
 
 // fillA's state after the edge, from `old`: toggled, or for a winding edge
-// counted by its direction. Kinds mix in no pattern, so the new state is
-// chosen by a mask.
+// counted by its direction (ActiveEdge::add and keep).
 inline int32_t NewFillState(const ActiveEdge& edge, int32_t old) {
-  return Pick(edge.kind == EdgeWinding, old + edge.dir, old == 0 ? 1 : 0);
+  const int32_t keep = edge.keep;
+  return ((old + edge.add) & keep) | (static_cast<int32_t>(old == 0) & ~keep);
 }
 
 // Switches the edge's fills at raster x by its kind: for a two-fill edge
@@ -153,7 +152,7 @@ inline void SwitchFills(RasterContext& context, ActiveEdge& edge, int32_t x) {
   } else if (fill.active == 0 && &fill == context.topFill) {
     RefreshTop(context, x);
   }
-  if (edge.fillB && edge.kind == EdgeTwoFill) Toggle(context, *edge.fillB, x);
+  if (edge.fillB) Toggle(context, *edge.fillB, x);
 }
 
 // Moves the edge on to the next line and keeps it as entry `kept` of the
@@ -232,7 +231,7 @@ void ScanEdgesByRank(RasterContext& context, int32_t y, OnSet& onSet) {
     const int32_t state = NewFillState(*e, fill.active);
     fill.active = state;
     s.put(fill, state != 0, x);
-    if (e->fillB && e->kind == EdgeTwoFill) {
+    if (e->fillB) {
       FillStyle& second = *e->fillB;
       const int32_t toggled = second.active != 0 ? 0 : 1;
       second.active = toggled;
