@@ -180,9 +180,15 @@ class Pxm97Run : public ::testing::Test {
     ASSERT_TRUE(mapped_) << "drives P: and Q: could not be mapped in " << dosdevices_;
     Clear("P:\\");
     Clear("Q:\\");
-    Clear(root_ + "prog\\");
+    // The program is copied once and stays while the suite runs; only the
+    // files the tests put beside it go. Under Wine a program file written
+    // where one was just deleted has been seen to fail to start (error
+    // 1359), now and then, as if the deleted one were still meant.
     program_ = root_ + "prog\\PXM97.exe";
-    ASSERT_TRUE(CopyFileA((ProgramFolder() + "PXM97.exe").c_str(), program_.c_str(), FALSE));
+    Clear(root_ + "prog\\", "PXM97.exe");
+    if (GetFileAttributesA(program_.c_str()) == INVALID_FILE_ATTRIBUTES) {
+      ASSERT_TRUE(CopyFileA((ProgramFolder() + "PXM97.exe").c_str(), program_.c_str(), FALSE));
+    }
     SaveDateSettings();
   }
   void TearDown() override {
@@ -191,14 +197,14 @@ class Pxm97Run : public ::testing::Test {
     RestoreDateSettings();
   }
 
-  // Empties a folder, its sub-folders too.
-  static void Clear(const std::string& folder) {
+  // Empties a folder, its sub-folders too; a file named `keep` in it stays.
+  static void Clear(const std::string& folder, const std::string& keep = "") {
     WIN32_FIND_DATAA found;
     HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return;
     do {
       const std::string name = found.cFileName;
-      if (name == "." || name == "..") continue;
+      if (name == "." || name == ".." || name == keep) continue;
       const std::string path = folder + name;
       SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
       if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {

@@ -425,9 +425,16 @@ int Drive(const Options& options) {
   if (!session.Ended()) {
     PostMessageA(session.Control(pixmoor::IdCloseButton), BM_CLICK, 0, 0);
     if (!session.WaitFor([&] { return session.Ended(); }, 10000)) {
+      // Where it stopped: a window still up that answers lost the click;
+      // one gone, or not answering, hangs on the way out.
+      DWORD_PTR result = 0;
+      const bool up = IsWindow(session.main) != FALSE;
+      const bool answers = up && SendMessageTimeoutA(session.main, WM_NULL, 0, 0, SMTO_NORMAL, 1000, &result) != 0;
       TerminateProcess(session.process.hProcess, 99);
       WaitForSingleObject(session.process.hProcess, 5000);
-      ok = failed("the program did not end when closed");
+      ok = failed(!up        ? "the program did not end when closed (its window is gone)"
+                  : answers  ? "the program did not end when closed (its window is up and answers)"
+                             : "the program did not end when closed (its window is up, not answering)");
     }
   }
   GetExitCodeProcess(session.process.hProcess, &status);
