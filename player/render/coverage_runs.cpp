@@ -19,8 +19,22 @@ namespace lmr {
 
 namespace {
 
-// Without a branch: the kinds of a run's fills mix in no pattern.
-bool IsComputed(const FillStyle* fill) { return (fill->type == FillBitmap) | (fill->type == FillGradient); }
+// Bitmap and gradient fills, the types other than solid.
+bool IsComputed(const FillStyle* fill) { return fill->type != FillSolid; }
+
+// Whether any of the `count` fills is computed: their types or'ed, which
+// are FillSolid only when all are. Four fills, as in most runs, without a
+// loop.
+static_assert(FillSolid == 0, "the types of solid fills or to FillSolid");
+bool AnyComputed(FillStyle* const* slots, int32_t count) {
+  int32_t types = 0;
+  if (count == SubLines) {
+    types = slots[0]->type | slots[1]->type | slots[2]->type | slots[3]->type;
+  } else {
+    for (int32_t i = 0; i < count; ++i) types |= slots[i]->type;
+  }
+  return types != FillSolid;
+}
 
 // A gradient without a ramp, or a bitmap fill without pixels or row table,
 // paints nothing: its painter leaves its spans as they are (the same tests
@@ -200,17 +214,24 @@ void ResolveMixed(RasterContext& context, const Run& run, int32_t v, PendingPixe
 // A run one fill covers on all four sub-lines, after the runs alike that
 // joined it: its whole pixels go to the fill's painter at once, its partly
 // covered end pixels gather in `pending`.
+// The colour sums of pixel (x, v) where a bitmap or gradient fill covers
+// all four sub-lines, and how many of them paint. Out of line: the run's
+// slots are set up only for these fills.
+Rgb ComputedColour(FillStyle& fill, int32_t x, int32_t v, int32_t& painted) {
+  FillStyle* const slots[SubLines] = {&fill, &fill, &fill, &fill};
+  return RunColour(Run{x, x, slots, SubLines, true}, x, v, painted);
+}
+
 void ResolveSolid(RasterContext& context, FillStyle& fill, int32_t x0, int32_t x1, int32_t v,
                   PendingPixel& pending) {
-  FillStyle* const slots[SubLines] = {&fill, &fill, &fill, &fill};
-  const Run run{x0, x1, slots, SubLines, IsComputed(&fill)};
+  const bool computed = IsComputed(&fill);
   int32_t i = x0 >> 2;
   const int32_t e = x1 >> 2;
   const int32_t f0 = x0 & 3, f1 = x1 & 3;
   // The colour of the partly covered pixel at x: four slots of the fill.
   auto partial = [&](int32_t x, int32_t width) {
     int32_t painted = SubLines;
-    const Rgb c = run.computed ? RunColour(run, x, v, painted) : Scaled(SolidColour(fill), SubLines);
+    const Rgb c = computed ? ComputedColour(fill, x, v, painted) : Scaled(SolidColour(fill), SubLines);
     pending.add(context, x, c, width, painted);
   };
   if (i == e) {
@@ -256,9 +277,7 @@ struct RowRuns {
       ResolveSolid(context, *solid, solidX0, solidX1, v, pending);
       solid = nullptr;
     }
-    bool computed = false;
-    for (int32_t i = 0; i < count; ++i) computed |= IsComputed(slots[i]);
-    ResolveMixed(context, Run{start, stop, slots, count, computed}, v, pending);
+    ResolveMixed(context, Run{start, stop, slots, count, AnyComputed(slots, count)}, v, pending);
   }
 
   void finish() {
