@@ -148,10 +148,16 @@ struct Run {
 // A bitmap or gradient slot adds its sample at the pixel (one sample per
 // fill and pixel); one that paints nothing adds nothing and counts as
 // uncovered.
-// The sum of the colours of a run of solid fills.
+// The sum of the colours of a run of solid fills; four, as in most runs,
+// without a loop.
 inline Rgb SolidSum(const Run& run) {
+  FillStyle* const* f = run.slots;
+  if (run.count == SubLines) {
+    return Rgb{f[0]->red + f[1]->red + f[2]->red + f[3]->red, f[0]->green + f[1]->green + f[2]->green + f[3]->green,
+               f[0]->blue + f[1]->blue + f[2]->blue + f[3]->blue};
+  }
   Rgb sum;
-  for (int32_t i = 0; i < run.count; ++i) Add(sum, SolidColour(*run.slots[i]));
+  for (int32_t i = 0; i < run.count; ++i) Add(sum, SolidColour(*f[i]));
   return sum;
 }
 
