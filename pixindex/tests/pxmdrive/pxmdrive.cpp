@@ -128,15 +128,17 @@ struct Session {
     PostMessageA(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
   }
 
-  // Waits until `done` holds, answering dialogs meanwhile; false on timeout
-  // or when the program ended.
+  // Waits until `done` holds, answering dialogs meanwhile; false on timeout.
+  // A program that ended stops the wait: then `done` is asked once more,
+  // since the program may have ended just after the last look (the wait
+  // for its end itself, say).
   template <typename Done>
   bool WaitFor(Done done, DWORD timeoutMs) {
     const DWORD start = GetTickCount();
     const DWORD limit = timeoutMs * static_cast<DWORD>(options.patience);
     while (GetTickCount() - start < limit) {
       if (done()) return true;
-      if (Ended()) return false;
+      if (Ended()) return done();
       HandleDialogs();
       Sleep(50);
     }
