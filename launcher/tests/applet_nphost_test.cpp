@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "launcher/tests/applet_browser.h"
+#include "tools/win32_test_support/start_process.h"
 
 namespace tmb {
 namespace {
@@ -36,13 +37,8 @@ int runHost(const std::string& page, const std::string& script, const std::strin
   const std::string plugins = folder.substr(0, folder.size() - 1);
   std::string commandLine = "\"" + folder + "nphost.exe\" --plugins \"" + plugins + "\" --log \"" + log +
                             "\" --script \"" + script + "\" \"" + page + "\"";
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
-  if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                      &process)) {
-    return -1;
-  }
+  if (!win32test::startProcess(commandLine, process)) return -1;
   DWORD status = static_cast<DWORD>(-1);
   if (WaitForSingleObject(process.hProcess, 60000) == WAIT_OBJECT_0) {
     GetExitCodeProcess(process.hProcess, &status);

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/win32_test_support/start_process.h"
+
 namespace pixmoor {
 namespace {
 
@@ -46,7 +48,7 @@ int RunCommand(std::string commandLine, std::string* output = nullptr) {
   startup.hStdError = out;
   PROCESS_INFORMATION process{};
   int status = -1;
-  if (CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
+  if (win32test::startProcess(commandLine, process, true, &startup)) {
     if (WaitForSingleObject(process.hProcess, 180000) == WAIT_OBJECT_0) {
       DWORD code = 0;
       GetExitCodeProcess(process.hProcess, &code);
@@ -74,7 +76,7 @@ void RunUnix(std::string commandLine) {
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
-  if (CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+  if (win32test::startProcess(commandLine, process, false, &startup)) {
     WaitForSingleObject(process.hProcess, 30000);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);

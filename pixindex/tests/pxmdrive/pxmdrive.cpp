@@ -14,6 +14,7 @@
 #include "pixindex/tests/pxmdrive/drive_options.h"
 #include "pixindex/tests/pxmdrive/window_shot.h"
 #include "pixindex/unit1_ids.h"
+#include "tools/win32_test_support/start_process.h"
 
 namespace pxmdrive {
 
@@ -333,26 +334,6 @@ std::vector<std::string> ReadLines(const std::string& path) {
   return lines;
 }
 
-// Starts the program. Under Wine a start now and then fails inside the
-// system's own process creation, before any of the program runs, with
-// ERROR_INTERNAL_ERROR: such a start is tried again, a few times. Any
-// other error (no such file, not a program) ends the drive at once.
-bool StartProgram(const std::string& program, PROCESS_INFORMATION& process) {
-  DWORD error = ERROR_INTERNAL_ERROR;
-  for (int attempt = 0; attempt < 3 && error == ERROR_INTERNAL_ERROR; ++attempt) {
-    if (attempt > 0) Sleep(500);
-    std::string commandLine = "\"" + program + "\"";
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    if (CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
-      return true;
-    }
-    error = GetLastError();
-  }
-  std::fprintf(stderr, "pxmdrive: cannot start %s (error %lu)\n", program.c_str(), error);
-  return false;
-}
-
 int Drive(const Options& options) {
   Session session;
   session.options = options;
@@ -366,7 +347,10 @@ int Drive(const Options& options) {
   GetSystemTimeAsFileTime(&started);
   PrepareTestPrefix(session.openedLog, options);
 
-  if (!StartProgram(options.program, session.process)) return 1;
+  if (!win32test::startProcess("\"" + options.program + "\"", session.process)) {
+    std::fprintf(stderr, "pxmdrive: cannot start %s (error %lu)\n", options.program.c_str(), GetLastError());
+    return 1;
+  }
   bool ok = session.WaitFor(
       [&] {
         HWND main = FindTopWindow(session.process.dwProcessId, pixmoor::Form1Class);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tools/lmrc/source_compiler.h"
+#include "tools/win32_test_support/start_process.h"
 
 namespace lmr::hosttest {
 
@@ -30,13 +31,8 @@ inline std::string programFolder() {
 inline int runHost(const std::vector<std::string>& args) {
   std::string commandLine = "\"" + programFolder() + "nphost.exe\"";
   for (const std::string& arg : args) commandLine += " \"" + arg + "\"";
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
-  if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                      &process)) {
-    return -1;
-  }
+  if (!win32test::startProcess(commandLine, process)) return -1;
   DWORD status = static_cast<DWORD>(-1);
   if (WaitForSingleObject(process.hProcess, 60000) == WAIT_OBJECT_0) {
     GetExitCodeProcess(process.hProcess, &status);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "player/host/npapi/np_tables.h"
+#include "tools/win32_test_support/start_process.h"
 
 namespace lmr {
 namespace {
@@ -25,11 +26,7 @@ std::string programFolder() {
 bool startHost(const std::vector<std::string>& args, PROCESS_INFORMATION& process) {
   std::string commandLine = "\"" + programFolder() + "nphost.exe\"";
   for (const std::string& arg : args) commandLine += " \"" + arg + "\"";
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  process = PROCESS_INFORMATION{};
-  return CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &process) != 0;
+  return win32test::startProcess(commandLine, process);
 }
 
 // Its exit status, or -1 when it did not end within a minute.
