@@ -183,9 +183,7 @@ class Pxm97Run : public ::testing::Test {
     Clear("P:\\");
     Clear("Q:\\");
     // The program is copied once and stays while the suite runs; only the
-    // files the tests put beside it go. (Under Wine, starts of a program
-    // file written where one was just deleted failed more often, with the
-    // error pxmdrive now tries again after.)
+    // files the tests put beside it go.
     program_ = root_ + "prog\\PXM97.exe";
     Clear(root_ + "prog\\", "PXM97.exe");
     if (GetFileAttributesA(program_.c_str()) == INVALID_FILE_ATTRIBUTES) {
