@@ -13,7 +13,7 @@ namespace win32test {
 
 // CreateProcessA with the command line, `inheritHandles` and `startup`
 // (a plain one when null); false with the last error set when it failed.
-inline bool startProcess(std::string commandLine, PROCESS_INFORMATION& process, bool inheritHandles = false,
+inline bool startProcess(const std::string& commandLine, PROCESS_INFORMATION& process, bool inheritHandles = false,
                          STARTUPINFOA* startup = nullptr) {
   STARTUPINFOA plain{};
   plain.cb = sizeof plain;
@@ -21,7 +21,8 @@ inline bool startProcess(std::string commandLine, PROCESS_INFORMATION& process, 
   for (int attempt = 0; attempt < 3 && error == ERROR_INTERNAL_ERROR; ++attempt) {
     if (attempt > 0) Sleep(500);
     process = PROCESS_INFORMATION{};
-    if (CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, inheritHandles ? TRUE : FALSE, 0, nullptr, nullptr,
+    std::string line = commandLine;  // CreateProcessA may write into it
+    if (CreateProcessA(nullptr, &line[0], nullptr, nullptr, inheritHandles ? TRUE : FALSE, 0, nullptr, nullptr,
                        startup ? startup : &plain, &process)) {
       return true;
     }
