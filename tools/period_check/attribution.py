@@ -1,9 +1,15 @@
 """Where a finding comes from: the object file and symbol, from the link map
 the build writes beside the image, or else the section and offset."""
 
+import re
 from pathlib import Path
 
-from link_map import mismatch, parse_link_map
+from link_map import DATA_IN_CODE_PREFIXES, mismatch, parse_link_map
+
+# Symbols an image keeps for the data mingw's linker script puts in .text:
+# the section symbols of constructor lists and exception tables, and the
+# list markers (objdump shows __CTOR_LIST__ with one underscore less).
+DATA_LABEL = re.compile(r"^(?:_{0,3}[CD]TOR_LIST__$|" + "|".join(re.escape(p) for p in DATA_IN_CODE_PREFIXES) + ")")
 
 
 def map_path_for(image_path: Path) -> Path:
@@ -33,7 +39,11 @@ class Attribution:
         return cls(image, link_map), ""
 
     def is_data(self, instruction) -> bool:
-        return bool(self.link_map) and self.link_map.is_data(instruction.address - self.image.image_base)
+        """Whether the instruction is data the linker placed in a code section,
+        by the map or else by the image's own symbol before it."""
+        if self.link_map:
+            return self.link_map.is_data(instruction.address - self.image.image_base)
+        return bool(DATA_LABEL.match(instruction.label))
 
     def of_instruction(self, instruction) -> str:
         rva = instruction.address - self.image.image_base
@@ -51,12 +61,17 @@ class Attribution:
         return f"in {section.name}+0x{address - section.vma:x}"
 
     def symbol_of(self, instruction, rva: int, piece) -> str:
-        # objdump names static functions too, so its label is preferred.
-        if instruction.label and not instruction.label.startswith("."):
-            return f"{instruction.label}+0x{instruction.address - instruction.label_address:x}"
+        # objdump names static functions too, so its label is preferred; a
+        # section symbol like .text$_ZN...rdrandEPv still names the function
+        # when nothing else does.
+        label = instruction.label
+        if label and not label.startswith("."):
+            return f"{label}+0x{instruction.address - instruction.label_address:x}"
         symbol = self.link_map.symbol_before(rva, piece) if self.link_map else None
         if symbol:
             return f"{symbol[1]}+0x{rva - symbol[0]:x}"
+        if label.startswith((".text$", ".text.")):
+            return f"{label}+0x{instruction.address - instruction.label_address:x}"
         return ""
 
     def of_import(self, function: str) -> str:

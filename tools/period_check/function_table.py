@@ -33,15 +33,20 @@ class Row:
     nt: str        # one of NT_RELEASES or NEVER
     note: str
 
-    def meets_floor(self) -> bool:
-        return self.win9x == WIN9X_FLOOR and self.nt != NEVER and (
-            NT_RELEASES.index(self.nt) <= NT_RELEASES.index(NT_FLOOR))
+    def lacking_floors(self) -> list:
+        """The floor systems without the function, e.g. ["Windows 95"]."""
+        lacking = []
+        if self.win9x != WIN9X_FLOOR:
+            lacking.append(f"Windows {WIN9X_FLOOR}")
+        if self.nt == NEVER or NT_RELEASES.index(self.nt) > NT_RELEASES.index(NT_FLOOR):
+            lacking.append(nt_release_name(NT_FLOOR))
+        return lacking
 
     def history(self) -> str:
-        """When each line got the function, e.g. "Windows 98 and NT 4.0"."""
-        win9x = "never in Windows 9x" if self.win9x == NEVER else f"first in Windows {self.win9x}"
-        nt = "never in NT" if self.nt == NEVER else f"first in {nt_release_name(self.nt)}"
-        return f"{win9x}, {nt}"
+        """When each line got the function, e.g. "Windows 9x: 98; NT line: NT 4.0"."""
+        win9x = "never" if self.win9x == NEVER else self.win9x
+        nt = "never" if self.nt == NEVER else nt_release_name(self.nt)
+        return f"Windows 9x: {win9x}; NT line: {nt}"
 
 
 def nt_release_name(release: str) -> str:

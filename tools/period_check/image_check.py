@@ -48,7 +48,7 @@ def check_image(path: Path, table) -> ImageReport:
     report.findings = header + imports + instructions
     if data_skipped:
         report.notes.append(f"{data_skipped} bytes of exception tables and constructor lists in code "
-                            "sections not decoded (the map shows them as data)")
+                            "sections not decoded")
     if report.passes:
         report.summary = (f"{header_summary(image)}; {import_summary(image)}, all in Windows 95 and NT 4.0; "
                           f"{instruction_count} instructions, all on a Pentium")

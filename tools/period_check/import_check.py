@@ -2,8 +2,6 @@
 the loader refuses an image with any import its system lacks, whether the
 code ever calls it or not."""
 
-from function_table import NT_FLOOR, WIN9X_FLOOR, nt_release_name
-
 
 def import_findings(image, table, attribution) -> list:
     findings = []
@@ -11,8 +9,9 @@ def import_findings(image, table, attribution) -> list:
         row = table.lookup(item.dll, item.function)
         if row is None:
             why = "not in the table" if table.knows_dll(item.dll) else "not in the table (nor is its DLL)"
-        elif not row.meets_floor():
-            why = f"{row.history()}, not in Windows {WIN9X_FLOOR} and {nt_release_name(NT_FLOOR)}"
+        elif row.lacking_floors():
+            lacking = row.lacking_floors()
+            why = f"{' and '.join(lacking)} lack{'s' if len(lacking) == 1 else ''} it ({row.history()})"
         else:
             continue
         where = attribution.of_import(item.function)
