@@ -1,15 +1,10 @@
 """Where a finding comes from: the object file and symbol, from the link map
 the build writes beside the image, or else the section and offset."""
 
-import re
 from pathlib import Path
 
-from link_map import DATA_IN_CODE_PREFIXES, mismatch, parse_link_map
-
-# Symbols an image keeps for the data mingw's linker script puts in .text:
-# the section symbols of constructor lists and exception tables, and the
-# list markers (objdump shows __CTOR_LIST__ with one underscore less).
-DATA_LABEL = re.compile(r"^(?:_{0,3}[CD]TOR_LIST__$|" + "|".join(re.escape(p) for p in DATA_IN_CODE_PREFIXES) + ")")
+from link_map import mismatch, parse_link_map
+from linker_layout import is_data_in_code
 
 
 def map_path_for(image_path: Path) -> Path:
@@ -40,10 +35,12 @@ class Attribution:
 
     def is_data(self, instruction) -> bool:
         """Whether the instruction is data the linker placed in a code section,
-        by the map or else by the image's own symbol before it."""
-        if self.link_map:
-            return self.link_map.is_data(instruction.address - self.image.image_base)
-        return bool(DATA_LABEL.match(instruction.label))
+        by the map or by the image's own symbol table."""
+        rva = instruction.address - self.image.image_base
+        if self.link_map and self.link_map.is_data(rva):
+            return True
+        contribution = self.image.symbols.contribution_at(rva)
+        return bool(contribution) and is_data_in_code(contribution.section)
 
     def of_instruction(self, instruction) -> str:
         rva = instruction.address - self.image.image_base

@@ -11,6 +11,10 @@ from objdump_tool import UnreadableImage
 from pe_image import read_image
 
 
+def counted(number: int, thing: str) -> str:
+    return f"{number} {thing}{'' if number == 1 else 's'}"
+
+
 @dataclass
 class ImageReport:
     name: str
@@ -46,13 +50,12 @@ def check_image(path: Path, table) -> ImageReport:
         report.summary = "not checked"
         return report
     report.findings = header + imports + instructions
-    if data_skipped:
-        report.notes.append(f"{data_skipped} bytes of exception tables and constructor lists in code "
-                            "sections not decoded")
+    skipped = f" ({data_skipped} bytes of data in code sections skipped)" if data_skipped else ""
     if report.passes:
         report.summary = (f"{header_summary(image)}; {import_summary(image)}, all in Windows 95 and NT 4.0; "
-                          f"{instruction_count} instructions, all on a Pentium")
+                          f"{counted(instruction_count, 'instruction')}, all on a Pentium{skipped}")
     else:
-        report.summary = (f"{len(header)} header fields, {len(imports)} of {len(image.imports)} imports, "
-                          f"{len(instructions)} of {instruction_count} instructions")
+        report.summary = (f"{counted(len(header), 'header field')}, {len(imports)} of "
+                          f"{counted(len(image.imports), 'import')}, {len(instructions)} of "
+                          f"{counted(instruction_count, 'instruction')}{skipped}")
     return report

@@ -20,5 +20,5 @@ def import_findings(image, table, attribution) -> list:
 
 
 def import_summary(image) -> str:
-    dlls = {item.dll.upper() for item in image.imports}
-    return f"{len(image.imports)} imports from {len(dlls)} DLLs"
+    dlls = len({item.dll.upper() for item in image.imports})
+    return f"{len(image.imports)} import{'' if len(image.imports) == 1 else 's'} from {dlls} DLL{'' if dlls == 1 else 's'}"

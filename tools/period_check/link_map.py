@@ -11,6 +11,8 @@ import os
 import re
 from dataclasses import dataclass, field
 
+from linker_layout import is_code, is_data_in_code
+
 OUTPUT_SECTION = re.compile(r"^(\S+)\s+0x([0-9a-f]+)\s+0x([0-9a-f]+)")
 INPUT_SECTION = re.compile(r"^ (\S+)\s+0x([0-9a-f]+)\s+0x([0-9a-f]+)\s+(\S.*)$")
 # A section name too long for its column, alone on its line: an output
@@ -20,10 +22,9 @@ WRAPPED_REST = re.compile(r"^\s{2,}0x([0-9a-f]+)\s+0x([0-9a-f]+)(?:\s+(\S.*))?$"
 SYMBOL = re.compile(r"^\s{16,}0x([0-9a-f]+)\s{2,}(\S.*)$")
 # Data a linker script writes itself, e.g. the -1 that opens the constructor list.
 SCRIPT_DATA = re.compile(r"^\s{16,}0x([0-9a-f]+)\s+0x([0-9a-f]+)\s+(?:BYTE|SHORT|LONG|QUAD|SQUAD)\b")
-# Input sections of data that mingw's linker script places inside .text:
-# constructor and destructor lists and C++ exception tables.
-DATA_IN_CODE_PREFIXES = (".ctor", ".dtor", ".gcc_exc")
 SCRIPT_SOURCE = "the linker script"
+# An object's code section is padded to its alignment, 16 bytes at most here.
+ALIGNMENT_SLACK = 16
 IMAGE_BASE = re.compile(r"^\s+0x[0-9a-f]+\s+__image_base__ = 0x([0-9a-f]+)")
 CREF_FILE_COLUMN = 50
 # Import symbols as the map shows them (one leading underscore fewer than
@@ -58,7 +59,7 @@ class LinkMap:
     def is_data(self, rva: int) -> bool:
         """Whether rva lies in data the linker placed in a code section."""
         piece = self.piece_at(rva)
-        return bool(piece) and (piece.source == SCRIPT_SOURCE or piece.section.startswith(DATA_IN_CODE_PREFIXES))
+        return bool(piece) and (piece.source == SCRIPT_SOURCE or is_data_in_code(piece.section))
 
     def symbol_before(self, rva: int, piece):
         """The last global symbol at or before rva inside the same piece."""
@@ -175,8 +176,10 @@ def parse_link_map(text: str) -> LinkMap:
 
 def mismatch(link_map: LinkMap, image) -> str:
     """Why the map does not describe this image, or "" when it does: every
-    section the image has must start at the same RVA with a size the map's
-    section covers within one page."""
+    section of the image must start at the same RVA as in the map, with a size
+    the map's covers within a page, and, when the image keeps its symbol
+    table, every piece of code it names must be a piece of the map, equal in
+    size but for alignment padding."""
     if not link_map.output_sections:
         return "it lists no sections"
     for section in image.sections:
@@ -186,4 +189,12 @@ def mismatch(link_map: LinkMap, image) -> str:
         rva = section.vma - image.image_base
         if listed[0] != rva or not (section.size <= listed[1] < section.size + 0x1000):
             return f"its {section.name} lies at RVA 0x{listed[0]:x} size 0x{listed[1]:x}, the image's at 0x{rva:x} size 0x{section.size:x}"
+    for contribution in image.symbols.contributions:
+        if not is_code(contribution.section):
+            continue
+        piece = link_map.piece_at(contribution.rva)
+        if piece is None or piece.rva != contribution.rva or not (
+                contribution.size <= piece.size < contribution.size + ALIGNMENT_SLACK):
+            return (f"the image has {contribution.size} bytes of {contribution.section} at RVA 0x{contribution.rva:x}, "
+                    "the map no such piece")
     return ""

@@ -1,10 +1,11 @@
-"""What `objdump -h -p` tells of a PE image: its format, the header fields the
-Windows loader checks, its sections and its imports."""
+"""What `objdump -h -p -t` tells of a PE image: its format, the header fields
+the Windows loader checks, its sections, its imports and its symbol table."""
 
 import re
 from dataclasses import dataclass, field
 
 from objdump_tool import run_objdump
+from symbol_table import SymbolTable, parse_symbol_table
 
 
 @dataclass(frozen=True)
@@ -27,6 +28,7 @@ class PeImage:
     header: dict = field(default_factory=dict)  # objdump's field name -> text
     sections: list = field(default_factory=list)
     imports: list = field(default_factory=list)
+    symbols: SymbolTable = field(default_factory=SymbolTable)  # empty when stripped
 
     @property
     def image_base(self) -> int:
@@ -97,4 +99,8 @@ def parse_image(text: str) -> PeImage:
 
 
 def read_image(path) -> PeImage:
-    return parse_image(run_objdump(path, "-h", "-p"))
+    text = run_objdump(path, "-h", "-p", "-t")
+    headers, _, symbols = text.partition("\nSYMBOL TABLE:\n")
+    image = parse_image(headers)
+    image.symbols = parse_symbol_table(symbols, image.sections, image.image_base)
+    return image

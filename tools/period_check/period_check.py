@@ -87,7 +87,7 @@ def main(arguments, out=sys.stdout, err=sys.stderr) -> int:
     if failed:
         print(f"period_check: {failed} of {len(reports)} images fail", file=out)
         return EXIT_FAIL
-    print(f"period_check: {len(reports)} images pass", file=out)
+    print(f"period_check: {'the image passes' if len(reports) == 1 else f'all {len(reports)} images pass'}", file=out)
     return EXIT_PASS
 
 
