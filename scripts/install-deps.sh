@@ -13,6 +13,9 @@
 #   web    the web player: emscripten, Node.js and Chromium on top of demo
 #          (its tests' JavaScript packages come from npm through
 #          web/install-node-modules.sh)
+#   dist   the release package: NSIS (makensis), zip, and python3 with
+#          the i686 binutils for rewriting NSIS's installer stubs
+#          (its installer test runs under the win group's Wine)
 # Without a group: all of them. Quick when everything is present: apt-get
 # runs only when a package is missing.
 set -euo pipefail
@@ -28,12 +31,13 @@ group_packages() {
     fuzz) group_packages demo; echo clang libclang-rt-14-dev ;;
     bench) group_packages demo; echo libbenchmark-dev libcairo2-dev ;;
     web) group_packages demo; echo emscripten nodejs chromium ;;
-    *) echo "install-deps: unknown group '$1' (demo, tests, win, fuzz, bench, web)" >&2; return 2 ;;
+    dist) echo nsis zip python3 binutils-mingw-w64-i686 ;;
+    *) echo "install-deps: unknown group '$1' (demo, tests, win, fuzz, bench, web, dist)" >&2; return 2 ;;
   esac
 }
 
 groups=("$@")
-[ "${#groups[@]}" -gt 0 ] || groups=(tests win fuzz bench web)
+[ "${#groups[@]}" -gt 0 ] || groups=(tests win fuzz bench web dist)
 
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
