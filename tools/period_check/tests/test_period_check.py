@@ -139,7 +139,7 @@ class PeriodCheckTest(unittest.TestCase):
                 status, output = period_check(image)
                 self.assertEqual(status, 0, output)
                 self.assertIn(f"{image.name}: passes: i386, OS 4.0, subsystem 4.0;", output)
-                self.assertRegex(output, r"\d+ imports from \d+ DLLs.* \d+ instructions, all on a Pentium")
+                self.assertRegex(output, r"\d+ imports from \d+ DLLs?, all in Windows 95 and NT 4.0; \d+ instructions, all on a Pentium")
                 self.assertRegex(output, r"\(\d+ bytes of data in code sections skipped\)")
 
     def test_imports_a_fresh_windows_95_or_nt_4_lacks_fail(self):
