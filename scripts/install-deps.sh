@@ -14,8 +14,8 @@
 #          (its tests' JavaScript packages come from npm through
 #          web/install-node-modules.sh)
 #   dist   the release package: NSIS (makensis), zip, and python3 with
-#          the i686 binutils for rewriting NSIS's installer stubs
-#          (its installer test runs under the win group's Wine)
+#          the i686 binutils for rewriting NSIS's installer stubs (its
+#          tests use the win group's mingw-w64 and Wine)
 # Without a group: all of them. Quick when everything is present: apt-get
 # runs only when a package is missing.
 set -euo pipefail
