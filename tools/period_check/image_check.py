@@ -30,7 +30,7 @@ class ImageReport:
 def check_image(path: Path, table) -> ImageReport:
     report = ImageReport(path.name)
     if not path.is_file():
-        report.findings.append("cannot be read: no such file")
+        report.findings.append("cannot be read: " + ("a folder, not a file" if path.is_dir() else "no such file"))
         report.summary = "not checked"
         return report
     try:

@@ -1,9 +1,8 @@
 """Runs the mingw-w64 objdump, which reads i386 PE images on Linux."""
 
-import os
 import subprocess
 
-OBJDUMP = os.environ.get("PERIOD_CHECK_OBJDUMP", "i686-w64-mingw32-objdump")
+OBJDUMP = "i686-w64-mingw32-objdump"
 
 
 class ToolMissing(Exception):

@@ -13,7 +13,6 @@ class Section:
     name: str
     vma: int
     size: int
-    executable: bool
 
 
 @dataclass(frozen=True)
@@ -59,10 +58,9 @@ IMPORT_LINE = re.compile(r"^\t([0-9a-f]+)\t\s*(\d+)\s+(\S+)")
 
 def parse_image(text: str) -> PeImage:
     image = PeImage()
-    lines = text.splitlines()
     in_imports = False
     dll = None
-    for index, line in enumerate(lines):
+    for line in text.splitlines():
         if not image.file_format:
             match = FORMAT_LINE.search(line)
             if match:
@@ -88,9 +86,7 @@ def parse_image(text: str) -> PeImage:
                 continue
         match = SECTION_LINE.match(line)
         if match:
-            flags = lines[index + 1] if index + 1 < len(lines) else ""
-            image.sections.append(Section(match.group(1), int(match.group(3), 16),
-                                          int(match.group(2), 16), "CODE" in flags))
+            image.sections.append(Section(match.group(1), int(match.group(3), 16), int(match.group(2), 16)))
             continue
         match = HEADER_FIELD.match(line)
         if match and match.group(1) not in image.header:

@@ -177,14 +177,17 @@ class PeriodCheckTest(unittest.TestCase):
                 self.assertIn(f"{case}.exe: {shown}: Windows 95 and NT 4.0 need 4.0", output)
 
     def test_without_a_matching_map_the_place_is_section_and_offset(self):
-        cmov_image = self.instructions["cmov"]
         copies = SCRATCH / "map_cases"
         copies.mkdir(exist_ok=True)
-        without_map = shutil.copy(cmov_image, copies / "no_map.exe")
-        with_wrong_map = shutil.copy(cmov_image, copies / "wrong_map.exe")
-        shutil.copy(self.imports.with_suffix(".map"), copies / "wrong_map.map")
-        for image, note in ((without_map, None), (with_wrong_map, "map wrong_map.map not used")):
-            with self.subTest(image=Path(image).name):
+        cases = [("no_map", None, None),
+                 ("wrong_map", self.imports.with_suffix(".map").read_text(), "map wrong_map.map not used"),
+                 ("garbage_map", "\x00 not a map\n.text 0xzz\nCross Reference Table\n  orphan\n",
+                  "map garbage_map.map not used, it is not this image's: it lists no sections")]
+        for name, map_text, note in cases:
+            with self.subTest(case=name):
+                image = shutil.copy(self.instructions["cmov"], copies / f"{name}.exe")
+                if map_text is not None:
+                    write(copies / f"{name}.map", map_text)
                 status, output = period_check(image)
                 self.assertEqual(status, 1, output)
                 self.assertRegex(output, r"cmovne %edx,%eax at 0x[0-9a-f]+: .*; in \.text\+0x[0-9a-f]+ at fixture_code\+0x")
@@ -201,7 +204,7 @@ class PeriodCheckTest(unittest.TestCase):
         not_pe = write(SCRATCH / "notes.dll", "not a Windows image\n")
         object_file = SCRATCH / "uses_cmov" / "uses_cmov.o"
         cases = [(not_pe, "cannot be read"), (SCRATCH / "missing.dll", "cannot be read: no such file"),
-                 (object_file, "not an i386 PE image")]
+                 (SCRATCH / "uses_cmov", "cannot be read: a folder"), (object_file, "not an i386 PE image")]
         for path, shown in cases:
             with self.subTest(path=path.name):
                 status, output = period_check(path)
