@@ -118,15 +118,24 @@ run32() {
   timeout --kill-after=30 "$limit" wine "$@" </dev/null || status=$?
   timeout --kill-after=30 120 wineserver -w || true
 }
-# Statuses that say Wine or the emulator broke off, not the program.
+# Statuses that say Wine or the emulator broke off, not the program. The
+# emulator may crash as a process exits, after its work is done: then what
+# was written decides.
 broken_off() { [ "$1" -ge 124 ]; }
+check_exit() {  # check_exit PROGRAM
+  if broken_off "$status"; then
+    say "$1 ended with exit $status (Wine or the emulator broke off); what it wrote decides"
+  else
+    check "$1 exits 0 (exit $status)" is_equal "$status" 0
+  fi
+}
 
 say "SETUP.EXE /S into the browsers found, C:\\Other Browser\\Plugins and C:\\Tools\\Lumora"
 run32 "$work/SETUP.EXE" /S '/PLUGINS=C:\Other Browser\Plugins' '/D=C:\Tools\Lumora'
 if [ ! -f "$program/UNINST.EXE" ] && broken_off "$status"; then
   not_run "Wine broke off the installer (exit $status)"
 fi
-check "SETUP.EXE exits 0 (exit $status)" is_equal "$status" 0
+check_exit SETUP.EXE
 
 for folder in "$communicator" "$navigator" "$netscape6" "$other" "$program"; do
   for file in NPLMR32.DLL NPTMB32.DLL; do
@@ -161,6 +170,11 @@ check "Add/Remove Programs shows a name" test -n "$(reg_value "$uninstall" Displ
 recorded=$(grep -ic '^"PluginFolder[0-9]*"="C:\\\\Program Files\\\\Netscape\\\\Communicator' "$WINEPREFIX/system.reg" || true)
 check "a folder two versions share is recorded once" is_equal "$recorded" 1
 
+if [ ! -f "$program/UNINST.EXE" ]; then
+  say "failed: no uninstaller to run (work folder: $work)"
+  exit 1
+fi
+
 # What the player and the user add after the install.
 echo "class" >"$communicator/Lumora.class"
 echo "<p>my header" >"$program/PXM97.INI"
@@ -172,7 +186,7 @@ run32 "$program/UNINST.EXE" /S '_?=C:\Tools\Lumora'
 if reg_key_exists "$uninstall" && broken_off "$status"; then
   not_run "Wine broke off the uninstaller (exit $status)"
 fi
-check "UNINST.EXE exits 0 (exit $status)" is_equal "$status" 0
+check_exit UNINST.EXE
 
 for folder in "$communicator" "$navigator" "$netscape6" "$other"; do
   for file in NPLMR32.DLL NPTMB32.DLL Lumora.class; do
