@@ -1,7 +1,6 @@
 #include "pixindex/components/win32/control.h"
 
 #include <algorithm>
-#include <set>
 
 #include "pixindex/components/design_units.h"
 #include "pixindex/components/win32/form.h"
@@ -17,6 +16,17 @@ int Scaled(int designUnits) {
     if (pixelsPerInch <= 0) pixelsPerInch = 96;
   }
   return ScaleDesign(designUnits, pixelsPerInch);
+}
+
+// Its parents up to the first that is not a child window, asked one step
+// at a time because Windows 95 has no call that answers it at once.
+HWND TopLevelWindowOf(HWND hwnd) {
+  while ((GetWindowLongA(hwnd, GWL_STYLE) & WS_CHILD) != 0) {
+    HWND parent = GetParent(hwnd);
+    if (!parent) break;
+    hwnd = parent;
+  }
+  return hwnd;
 }
 
 TControl::TControl(TControl* parent, std::string name, Bounds bounds, int id)
@@ -129,7 +139,7 @@ LRESULT TControl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       // Only a move to another control of the same form is an exit: a
       // dialog or message box taking the focus is not.
       HWND next = reinterpret_cast<HWND>(wParam);
-      if (OnExit && next && GetAncestor(next, GA_ROOT) == GetAncestor(hwnd_, GA_ROOT)) OnExit();
+      if (OnExit && next && TopLevelWindowOf(next) == TopLevelWindowOf(hwnd_)) OnExit();
       return result;
     }
     case WM_COMMAND: {
@@ -169,8 +179,8 @@ HWND TControl::MakeStandard(HWND parentWindow, const RECT& rect, const char* cla
 
 HWND TControl::MakeOwn(HWND parentWindow, const RECT& rect, const char* className, DWORD style, DWORD exStyle,
                        UINT classStyle) {
-  static std::set<std::string> registered;
-  if (!registered.count(className)) {
+  static std::vector<std::string> registered;
+  if (std::find(registered.begin(), registered.end(), className) == registered.end()) {
     WNDCLASSA windowClass{};
     windowClass.style = classStyle;
     windowClass.lpfnWndProc = &TControl::OwnClassProc;
@@ -178,7 +188,7 @@ HWND TControl::MakeOwn(HWND parentWindow, const RECT& rect, const char* classNam
     windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
     windowClass.lpszClassName = className;
     if (!RegisterClassA(&windowClass)) return nullptr;
-    registered.insert(className);
+    registered.push_back(className);
   }
   // A form's parent window is its owner.
   if (parent_) style |= WS_CHILD | WS_CLIPSIBLINGS;

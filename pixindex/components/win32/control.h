@@ -25,6 +25,9 @@ struct Bounds {
 // Design units to screen pixels at the screen's resolution.
 int Scaled(int designUnits);
 
+// The top-level window a window belongs to (itself when it is one).
+HWND TopLevelWindowOf(HWND hwnd);
+
 class TForm;
 
 class TControl {

@@ -33,8 +33,12 @@ void SortNames(std::vector<std::string>& names) {
 }
 
 bool FileChangeDay(const std::string& path, int64_t& day) {
-  WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return false;
+  // The file's own directory entry (Windows 95 has no call that reads
+  // one entry's attributes and times by path); a name holds no wildcard.
+  WIN32_FIND_DATAA data;
+  HANDLE search = FindFirstFileA(path.c_str(), &data);
+  if (search == INVALID_HANDLE_VALUE) return false;
+  FindClose(search);
   if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return false;
   FILETIME local;
   SYSTEMTIME time;

@@ -1,6 +1,7 @@
 #include "pixindex/components/win32/form.h"
 
-#include <set>
+#include <algorithm>
+#include <vector>
 
 #include "pixindex/components/win32/std_controls.h"
 
@@ -9,8 +10,8 @@ namespace components {
 namespace {
 // The windows of our forms: only they get the dialog keys, and only their
 // window data is ours (a system dialog's may be anything).
-std::set<HWND>& FormWindows() {
-  static std::set<HWND> windows;
+std::vector<HWND>& FormWindows() {
+  static std::vector<HWND> windows;
   return windows;
 }
 }  // namespace
@@ -49,7 +50,7 @@ HWND TForm::MakeWindow(HWND, const RECT&) {
                 (style_.maximizeBox ? WS_MAXIMIZEBOX : 0);
   HWND hwnd = MakeOwn(owner_, RECT{left, top, left + width, top + height}, style_.className.c_str(), style,
                       WS_EX_CONTROLPARENT | WS_EX_DLGMODALFRAME);
-  if (hwnd) FormWindows().insert(hwnd);
+  if (hwnd) FormWindows().push_back(hwnd);
   return hwnd;
 }
 
@@ -99,8 +100,9 @@ void TForm::Close() {
 
 bool TForm::IsFormMessage(MSG& message) {
   if (!message.hwnd) return false;
-  HWND root = GetAncestor(message.hwnd, GA_ROOT);
-  if (!FormWindows().count(root)) return false;
+  HWND root = TopLevelWindowOf(message.hwnd);
+  const std::vector<HWND>& forms = FormWindows();
+  if (std::find(forms.begin(), forms.end(), root) == forms.end()) return false;
   return IsDialogMessageA(root, &message) != FALSE;
 }
 
@@ -154,7 +156,7 @@ LRESULT TForm::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       Close();
       return 0;
     case WM_NCDESTROY:
-      FormWindows().erase(Handle());
+      FormWindows().erase(std::remove(FormWindows().begin(), FormWindows().end(), Handle()), FormWindows().end());
       break;
     case WM_DESTROY:
       if (mainForm_) PostQuitMessage(0);
