@@ -11,6 +11,21 @@ if(WIN32)
   add_link_options(-static -static-libgcc -static-libstdc++)
 endif()
 
+# Our shipped code (the three deliverables and the libraries they are made
+# of), in every tree: no exceptions and no thread-safe guards around
+# static locals, so it needs none of the C++ runtime library that carries
+# them (none of this code throws or catches; everything runs on the
+# browser's or program's one thread). The Windows trees also build
+# without run-time type information (cmake/toolchain-mingw.cmake).
+# On Windows each function and datum has a section of its own, so the
+# linker leaves out what is never called.
+function(lmr_product_code target)
+  target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-threadsafe-statics>)
+  if(WIN32)
+    target_compile_options(${target} PRIVATE -ffunction-sections -fdata-sections)
+  endif()
+endfunction()
+
 # Warnings are errors in our own code.
 function(lmr_target_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Werror)

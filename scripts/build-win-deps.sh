@@ -6,7 +6,7 @@
 # i686 goes to build/deps/win32-jpeg (the deliverables), x86_64 to
 # build/deps/win64-jpeg (the test twin), wasm (the web player, with Debian's
 # emscripten) to build/deps/web-jpeg. An architecture whose library is
-# there already is skipped.
+# there already, built with the same toolchain files, is skipped.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 archs=("$@")
@@ -24,9 +24,18 @@ out_dir() {
 src=$root/build/deps/src
 srcdir() { ls -d "$src"/libjpeg-turbo-*/ 2>/dev/null | head -n 1; }
 
+# What a library was built with: its toolchain files. A library built with
+# other ones (another processor, other flags) is built again.
+toolchain_hash() {
+  [ "$1" = wasm ] && { echo wasm; return; }
+  cat "$root/cmake/toolchain-mingw.cmake" "$root/cmake/toolchain-$1-w64-mingw32.cmake" | sha256sum | cut -c1-16
+}
+
 for arch in "${archs[@]}"; do
   out=$(out_dir "$arch")
-  [ -f "$out/libjpeg.a" ] && continue
+  hash=$(toolchain_hash "$arch")
+  [ -f "$out/libjpeg.a" ] && [ "$(cat "$out/.toolchain-hash" 2>/dev/null)" = "$hash" ] && continue
+  rm -rf "$out" "$out-build"
   if [ -z "$(srcdir)" ]; then
     mkdir -p "$src"
     # Debian's source package needs deb-src entries; they are added (and
@@ -55,6 +64,7 @@ for arch in "${archs[@]}"; do
   cmake --build "$work" --target jpeg-static -j 2 >/dev/null
   mkdir -p "$out"
   cp "$work/jconfig.h" "$dir/jpeglib.h" "$dir/jmorecfg.h" "$dir/jerror.h" "$out/"
+  echo "$hash" >"$out/.toolchain-hash"
   # The library last: its presence marks the folder complete.
   cp "$work/libjpeg.a" "$out/"
   echo "built $arch libjpeg in $out"
