@@ -39,11 +39,16 @@ Usage: ./run.sh COMMAND
           serve a demo page of the samples on a loopback port (printed;
           LMR_WEB_PORT chooses one) until stopped with Ctrl-C
   bench   build the renderer benchmark in release mode (build/bench) and
-          print our render times against cairo's for the same scenes
+          print our render times against cairo's for the same scenes; then
+          the deliverables' sizes as users download them (bytes, seconds
+          at 28.8 kbit/s) against their goals
   fuzz [SECONDS]
           build the libFuzzer targets (clang, ASan + UBSan) in build/fuzz and
           run each for SECONDS (default 60) on a copy of its seed corpus;
           reports executions, coverage and findings (build/fuzz/findings)
+  dist    build the i686 deliverables and the release package:
+          build/dist/lumora-VERSION-win32.zip (the two plug-ins, Pixmoor,
+          README.TXT and SETUP.EXE, an installer made with NSIS)
   --help  this text
 
 LMR_JOBS sets the build's parallel jobs (default 2).
@@ -246,12 +251,14 @@ gtest_summary() {
 }
 
 # The i686 run: the full suite where 32-bit code runs natively; otherwise
-# the smoke program alone, since each emulated start costs minutes. Either
-# way the deliverables' nphost then plays a page through the deliverables'
-# NPLMR32 (the windmill sample, compiled by the native test tree), and the
-# deliverables' PXM97 writes a page, worked by the twin's pxmdrive.
+# the smoke program alone, since each emulated start costs minutes. Then,
+# with Wine reporting Windows 98 and then NT 4.0 (so a version check of
+# ours or of a runtime piece shows), the deliverables' nphost plays a page
+# through the deliverables' NPLMR32 and NPTMB32 (the windmill sample,
+# compiled by the native test tree, and an applet), and the deliverables'
+# PXM97 writes a page, worked by the twin's pxmdrive.
 run_i686() {
-  local status=0
+  local status=0 version
   if emulated_32bit; then
     echo "i686 run: smoke runs only. This machine runs no 32-bit code natively, so"
     echo "32-bit Wine runs through qemu's emulator (minutes per program start); the"
@@ -263,16 +270,52 @@ run_i686() {
     ctest --preset win32 -j 2 || status=1
   fi
   gtest_summary build/win32
-  tools/win32_smoke/nphost_smoke.sh build/win32/bin build/native-tests/samples/windmill.lmr \
-    build/win32/nphost-smoke || status=1
-  tools/win32_smoke/pxm97_smoke.sh build/win32/bin build/win64/bin build/win32/pxm97-smoke || status=1
+  for version in win98 nt40; do
+    set_wine_version "$version"
+    echo "i686 smoke runs with Wine reporting $version"
+    tools/win32_smoke/nphost_smoke.sh build/win32/bin build/native-tests/samples/windmill.lmr \
+      "build/win32/nphost-smoke-$version" || status=1
+    tools/win32_smoke/pxm97_smoke.sh build/win32/bin build/win64/bin "build/win32/pxm97-smoke-$version" || status=1
+  done
+  set_wine_version ""
+  return $status
+}
+
+# set_wine_version VERSION: the Windows version Wine reports to every
+# program in the prefix (win98, nt40, ...); none given: Wine's default.
+set_wine_version() {
+  local wine64
+  wine64=$(wine64_loader)
+  if [ -n "$1" ]; then
+    "$wine64" reg add 'HKCU\Software\Wine' /v Version /d "$1" /f >/dev/null 2>&1
+  else
+    "$wine64" reg delete 'HKCU\Software\Wine' /v Version /f >/dev/null 2>&1 || true
+  fi
+}
+
+# SETUP.EXE installs and uninstalls silently in a copy of the prefix with
+# fake browsers; the stub rewriter's probe runs as rewritten.
+run_installer_tests() {
+  local status=0
+  local test code
+  for test in "dist/tests/installer_test.sh build/dist/stage/package/SETUP.EXE build/dist-installer-test" \
+    "dist/nsis_stubs/tests/rewrite_test.sh build/nsis-stubs-test"; do
+    code=0
+    $test || code=$?
+    # 77: Wine could not run the program at all, as scripts/wine-run.sh says.
+    if [ "$code" -eq 77 ]; then
+      echo "${test%% *}: not run (Wine could not start the program)"
+    elif [ "$code" -ne 0 ]; then
+      status=1
+    fi
+  done
   return $status
 }
 
 do_test() {
   local status=0
   stage "installing packages"
-  scripts/install-deps.sh tests win fuzz web
+  scripts/install-deps.sh tests win fuzz web dist
   stage_done
   stage "libjpeg for i686 and x86_64"
   scripts/build-win-deps.sh i686 x86_64
@@ -287,6 +330,9 @@ do_test() {
     fi
     stage_done
   done
+  stage "release package (build/dist: NSIS stubs for the Pentium, SETUP.EXE, the zip)"
+  make_dist || status=1
+  stage_done
   stage "building build/fuzz"
   build_fuzz || status=1
   stage_done
@@ -303,6 +349,9 @@ do_test() {
   else
     echo "the fuzz targets did not build"
   fi
+  stage_done
+  stage "period check (Windows 95 and NT 4.0 imports, Pentium instructions)"
+  run_period_check || status=1
   stage_done
   stage "web player in headless Chromium"
   web/run_tests.sh build/native-tests/bin build/native-tests/samples || status=1
@@ -321,6 +370,9 @@ do_test() {
     stage_done
     stage "i686 deliverables under Wine"
     run_i686 || status=1
+    stage_done
+    stage "the installer under Wine (32-bit)"
+    run_installer_tests || status=1
     stage_done
     stop_wine
   fi
@@ -379,9 +431,38 @@ do_web() {
   node web/serve.mjs build/web/www --mount /samples/=build/samples --port "${LMR_WEB_PORT:-0}"
 }
 
+# The release package: build/dist/lumora-VERSION-win32.zip with the i686
+# deliverables, README.TXT and SETUP.EXE (dist/README.md).
+do_dist() {
+  scripts/install-deps.sh win dist
+  scripts/build-win-deps.sh i686
+  build_tree win32 NPLMR32 NPTMB32 PXM97
+  make_dist
+}
+
+make_dist() {
+  scripts/build-nsis-stubs.sh && dist/make_dist.sh build/win32/bin build/dist
+}
+
+# The period check: the check's own test, then the deliverables and the
+# installer, which must load on Windows 95 and NT 4.0 and run on a Pentium
+# (tools/period_check/README.md).
+period_images=(build/win32/bin/NPLMR32.dll build/win32/bin/NPTMB32.dll build/win32/bin/PXM97.exe
+  build/dist/stage/package/SETUP.EXE)
+run_period_check() {
+  local status=0
+  python3 tools/period_check/tests/test_period_check.py || status=1
+  tools/period_check/period_check.py "${period_images[@]}" || status=1
+  return $status
+}
+
 do_bench() {
-  scripts/install-deps.sh bench
+  scripts/install-deps.sh bench win
   bench/run_bench.sh build/bench
+  # The deliverables as users download them.
+  scripts/build-win-deps.sh i686
+  build_tree win32 NPLMR32 NPTMB32 PXM97 >/dev/null
+  bench/deliverable_sizes.sh build/win32/bin
 }
 
 case "${1:-}" in
@@ -390,6 +471,7 @@ case "${1:-}" in
   demo) do_demo ;;
   web) do_web ;;
   bench) do_bench ;;
+  dist) do_dist ;;
   fuzz) do_fuzz "${2:-60}" ;;
   -h | --help | help) usage ;;
   *) usage >&2; exit 2 ;;

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The i686 page smoke run: the deliverables' nphost.exe loads the
-# deliverables' NPLMR32.dll from its own folder, plays a page with a sample
-# movie embedded twice, streamed at 2000 bytes a second, waits for both
-# streams' ends and saves a shot of each embed.
+# deliverables' NPLMR32.dll and NPTMB32.dll from its own folder, plays a
+# page with a sample movie embedded twice, streamed at 2000 bytes a second,
+# and an applet, waits for every stream's end and saves a shot of each
+# movie.
 #   nphost_smoke.sh WIN32-BIN-DIR MOVIE.lmr WORK-DIR
 # One process start: under qemu's emulator it costs minutes, and the
 # emulator can crash while a Win32 process exits, after its work is done.
@@ -25,7 +26,7 @@ limit=${LMR_WINE_TEST_TIMEOUT:-900}
 # headers is a pixel's.
 width=276 height=200
 
-for f in "$bin/nphost.exe" "$bin/NPLMR32.dll" "$movie"; do
+for f in "$bin/nphost.exe" "$bin/NPLMR32.dll" "$bin/NPTMB32.dll" "$movie"; do
   if [ ! -f "$f" ]; then
     echo "nphost smoke: $f is missing" >&2
     exit 1
@@ -35,14 +36,15 @@ rm -rf "$work"
 mkdir -p "$work"
 work=$(cd "$work" && pwd)
 cp "$movie" "$work/movie.lmr"
+printf 'applet\n' >"$work/applet.tmx"
 embed="<embed src=movie.lmr width=$width height=$height>"
-echo "<html><body>$embed $embed</body></html>" >"$work/page.html"
+echo "<html><body>$embed $embed <embed src=applet.tmx width=120 height=90></body></html>" >"$work/page.html"
 # Wine sees the Unix root as drive Z:.
 win() { echo "Z:$1" | tr / '\\'; }
-printf 'loaded 0\nloaded 1\nwait 500\nshot 0 %s\nshot 1 %s\n' "$(win "$work/shot0.bmp")" \
+printf 'loaded 0\nloaded 1\nloaded 2\nwait 500\nshot 0 %s\nshot 1 %s\n' "$(win "$work/shot0.bmp")" \
   "$(win "$work/shot1.bmp")" >"$work/script.txt"
 
-echo "nphost smoke: $bin/nphost.exe plays a page of $(basename "$movie") through $bin/NPLMR32.dll"
+echo "nphost smoke: $bin/nphost.exe plays a page of $(basename "$movie") and an applet through $bin/NPLMR32.dll and NPTMB32.dll"
 status=0
 timeout --kill-after=30 "$limit" "${LMR_SMOKE_WINE:-wine}" "$bin/nphost.exe" --rate 2000 --log "$(win "$work/calls.txt")" \
   --script "$(win "$work/script.txt")" "$(win "$work/page.html")" || status=$?
@@ -57,6 +59,10 @@ tr -d '\r' <"$work/calls.txt" >"$work/calls-lf.txt"
 last=$(tail -n 1 "$work/calls-lf.txt")
 if [ "$last" != "NP_Shutdown -> 0" ]; then
   echo "nphost smoke: the call log ends with '$last', not NP_Shutdown" >&2
+  failed=1
+fi
+if ! grep -qx 'NPP_DestroyStream 2 "applet.tmx" 0 -> 0' "$work/calls-lf.txt"; then
+  echo "nphost smoke: the applet's stream did not end whole in NPTMB32" >&2
   failed=1
 fi
 expected_size=$((54 + width * 3 * height))
