@@ -31,6 +31,7 @@ RequestExecutionLevel admin
 ShowInstDetails show
 ShowUninstDetails show
 XPStyle on
+BrandingText "Lumora ${VERSION}"
 
 VIProductVersion "${VERSION}"
 VIAddVersionKey "ProductName" "Lumora"
