@@ -7,41 +7,38 @@
 // lives in a runtime library built for the Pentium Pro.
 #define PAGE 4096
 
-	.text
-	.globl	___chkstk_ms
-___chkstk_ms:
+// The same steps for both processors, in their own register widths.
+// SAVED: from the stack pointer after the two pushes below to the
+// caller's, above the return address.
 #if defined(__i386__)
-	pushl	%ecx
-	pushl	%eax
-	// ECX: the caller's stack pointer, above the return address and the
-	// two registers just saved.
-	leal	12(%esp), %ecx
-1:	cmpl	$PAGE, %eax
-	jb	2f
-	subl	$PAGE, %ecx
-	testl	%eax, (%ecx)
-	subl	$PAGE, %eax
-	jmp	1b
-2:	subl	%eax, %ecx
-	testl	%eax, (%ecx)
-	popl	%eax
-	popl	%ecx
-	ret
+#define AX %eax
+#define CX %ecx
+#define SP %esp
+#define SAVED 12
 #elif defined(__x86_64__)
-	pushq	%rcx
-	pushq	%rax
-	leaq	24(%rsp), %rcx
-1:	cmpq	$PAGE, %rax
-	jb	2f
-	subq	$PAGE, %rcx
-	testq	%rax, (%rcx)
-	subq	$PAGE, %rax
-	jmp	1b
-2:	subq	%rax, %rcx
-	testq	%rax, (%rcx)
-	popq	%rax
-	popq	%rcx
-	ret
+#define AX %rax
+#define CX %rcx
+#define SP %rsp
+#define SAVED 24
 #else
 #error "a stack probe for this processor is missing"
 #endif
+
+	.text
+	.globl	___chkstk_ms
+___chkstk_ms:
+	push	CX
+	push	AX
+	// CX walks down from the caller's stack pointer, a page at a time.
+	lea	SAVED(SP), CX
+1:	cmp	$PAGE, AX
+	jb	2f
+	sub	$PAGE, CX
+	test	AX, (CX)
+	sub	$PAGE, AX
+	jmp	1b
+2:	sub	AX, CX
+	test	AX, (CX)
+	pop	AX
+	pop	CX
+	ret

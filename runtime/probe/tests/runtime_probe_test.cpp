@@ -11,16 +11,12 @@
 #include <sstream>
 #include <string>
 
+#include "tools/win32_test_support/program_folder.h"
 #include "tools/win32_test_support/start_process.h"
 
 namespace {
 
-std::string programFolder() {
-  char path[MAX_PATH];
-  DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string folder(path, n);
-  return folder.substr(0, folder.find_last_of("\\/") + 1);
-}
+using win32test::programFolder;
 
 int unloadCalls = 0;
 void countUnload() { ++unloadCalls; }

@@ -10,17 +10,13 @@
 #include <vector>
 
 #include "player/host/npapi/np_tables.h"
+#include "tools/win32_test_support/program_folder.h"
 #include "tools/win32_test_support/start_process.h"
 
 namespace lmr {
 namespace {
 
-std::string programFolder() {
-  char path[MAX_PATH];
-  DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string folder(path, n);
-  return folder.substr(0, folder.find_last_of("\\/") + 1);
-}
+using win32test::programFolder;
 
 // Starts nphost with the arguments, each quoted; false when it could not.
 bool startHost(const std::vector<std::string>& args, PROCESS_INFORMATION& process) {
