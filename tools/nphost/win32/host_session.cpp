@@ -223,9 +223,17 @@ bool createInstance(HostedPlugin& plugin, HostInstance& hosted, int top) {
 
 void logCall(const std::string& line) { writeLine(browser().log, line); }
 
+namespace {
+LeftButtonMessages leftButtonCounts;
+}  // namespace
+
+LeftButtonMessages leftButtonMessages() { return leftButtonCounts; }
+
 void pumpMessages() {
   MSG message;
   while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_LBUTTONDOWN || message.message == WM_LBUTTONDBLCLK) ++leftButtonCounts.presses;
+    if (message.message == WM_LBUTTONUP) ++leftButtonCounts.releases;
     TranslateMessage(&message);
     DispatchMessageA(&message);
   }

@@ -14,6 +14,14 @@ void logCall(const std::string& line);
 // Dispatches every queued message of this thread.
 void pumpMessages();
 
+// How many left-button presses and releases pumpMessages has dispatched:
+// injected input has arrived once they are counted.
+struct LeftButtonMessages {
+  unsigned long presses = 0;
+  unsigned long releases = 0;
+};
+LeftButtonMessages leftButtonMessages();
+
 // NPP_SetWindow with the instance's record as it stands.
 void setInstanceWindow(HostInstance& hosted);
 
