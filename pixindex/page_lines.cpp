@@ -32,7 +32,22 @@ std::string CountLine(Language language, size_t count, const std::string& displa
          (language == Language::German ? " Bild(er) in " : " Picture(s) in ") + displayPath + "</center><br>";
 }
 
-std::string ImageLine(const std::string& sourcePath) { return "<IMG SRC=\"" + sourcePath + "\">"; }
+std::string ImageLine(const std::string& sourcePath) {
+  // A browser reads "#" as the start of a fragment and "%" as an escape, so
+  // names holding them would point elsewhere; every other byte stays as the
+  // name has it, since other programs compare these pages byte for byte.
+  std::string address;
+  for (const char c : sourcePath) {
+    if (c == '#') {
+      address += "%23";
+    } else if (c == '%') {
+      address += "%25";
+    } else {
+      address += c;
+    }
+  }
+  return "<IMG SRC=\"" + address + "\">";
+}
 
 std::string FullPathOf(const std::string& folderPath, const std::string& name) {
   if (!folderPath.empty() && folderPath.back() == '\\') return folderPath + name;

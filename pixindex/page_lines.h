@@ -25,7 +25,8 @@ std::vector<std::string> HeadLines(Language language, bool headerFileFound,
 // "Bild(er) in").
 std::string CountLine(Language language, size_t count, const std::string& displayPath);
 
-// <IMG SRC="SOURCE">, no character escaped.
+// <IMG SRC="SOURCE"> with "#" and "%" written as %23 and %25, so that the
+// address names the file; every other character is written as it stands.
 std::string ImageLine(const std::string& sourcePath);
 
 extern const char* const EndLine;

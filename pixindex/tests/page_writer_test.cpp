@@ -239,6 +239,20 @@ TEST(PicturePage, PathsCarryNoDriveAndNoEscapes) {
   EXPECT_EQ(LastComponent("D:\\"), "");
 }
 
+// A "#" in a name started a fragment and "%" with two hex digits an escape,
+// so the browser asked for another file: both are encoded in the address,
+// and every other byte is written as the name has it.
+TEST(PicturePage, ImageAddressEncodesOnlyHashAndPercent) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"\\PIX\\sea.gif", "<IMG SRC=\"\\PIX\\sea.gif\">"},
+      {"\\PIX #2\\a#b.gif", "<IMG SRC=\"\\PIX %232\\a%23b.gif\">"},
+      {"\\100%\\50%41.jpg", "<IMG SRC=\"\\100%25\\50%2541.jpg\">"},
+      {"\\%%##.gif", "<IMG SRC=\"\\%25%25%23%23.gif\">"},
+      {"\\My Pics\\\xFC" "ber & <b>+'x'.jpg", "<IMG SRC=\"\\My Pics\\\xFC" "ber & <b>+'x'.jpg\">"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ImageLine(c.first), c.second) << c.first;
+}
+
 TEST(IoMessages, GermanTextsByCode) {
   EXPECT_EQ(IoErrorMessage(2), "Datei nicht gefunden");
   EXPECT_EQ(IoErrorMessage(4), "Zu viele Dateien ge\xF6" "ffnet");
