@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Installs the Debian packages one job needs: scripts/install-deps.sh GROUP...
 #   demo   the native tools and the sample movies (compiler, libjpeg, libpng,
-#          FreeType, the DejaVu font), and the JDK that every tree builds
-#          the page script class with
-#   tests  the native tests (GoogleTest) on top of demo
+#          FreeType, the DejaVu font, FFmpeg's libraries for lmrexport), and
+#          the JDK that every tree builds the page script class with
+#   tests  the native tests (GoogleTest, and the ffmpeg command that checks
+#          lmrexport's outputs) on top of demo
 #   win    the Win32 side: mingw-w64 for i686 (deliverables) and x86_64 (the
 #          test twin), Wine (64-bit, and 32-bit where i386 packages exist),
 #          Xvfb, the Wine fonts, dpkg-dev for Debian's libjpeg sources, and
 #          the JDK for the page script class
 #   fuzz   clang with its fuzzer runtime
-#   bench  Google Benchmark and cairo
+#   bench  Google Benchmark, cairo and the ffmpeg command (lmrexport's benchmark)
 #   web    the web player: emscripten, Node.js and Chromium on top of demo
 #          (its tests' JavaScript packages come from npm through
 #          web/install-node-modules.sh)
@@ -23,13 +24,13 @@ set -euo pipefail
 group_packages() {
   case "$1" in
     demo) echo build-essential cmake ninja-build pkg-config libjpeg62-turbo-dev libpng-dev libfreetype-dev fonts-dejavu-core \
-      openjdk-17-jdk-headless ;;
-    tests) group_packages demo; echo googletest libgtest-dev ;;
+      openjdk-17-jdk-headless libavcodec-dev libavformat-dev libavfilter-dev libswscale-dev libavutil-dev ;;
+    tests) group_packages demo; echo googletest libgtest-dev ffmpeg ;;
     win) echo gcc-mingw-w64-i686-posix g++-mingw-w64-i686-posix binutils-mingw-w64-i686 \
       gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \
       wine wine64 wine32:i386 xvfb xauth fonts-wine dpkg-dev openjdk-17-jdk-headless ;;
     fuzz) group_packages demo; echo clang libclang-rt-14-dev ;;
-    bench) group_packages demo; echo libbenchmark-dev libcairo2-dev ;;
+    bench) group_packages demo; echo libbenchmark-dev libcairo2-dev ffmpeg ;;
     web) group_packages demo; echo emscripten nodejs chromium ;;
     dist) echo nsis zip python3 binutils-mingw-w64-i686 ;;
     *) echo "install-deps: unknown group '$1' (demo, tests, win, fuzz, bench, web, dist)" >&2; return 2 ;;
