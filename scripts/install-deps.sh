@@ -11,7 +11,7 @@
 #          the JDK for the page script class
 #   fuzz   clang with its fuzzer runtime
 #   bench  Google Benchmark, cairo and the ffmpeg command (lmrexport's benchmark)
-#   web    the web player: emscripten, Node.js and Chromium on top of demo
+#   web    the web player: emscripten, Node.js, Chromium and Firefox ESR on top of demo
 #          (its tests' JavaScript packages come from npm through
 #          web/install-node-modules.sh)
 #   dist   the release package: NSIS (makensis), zip, and python3 with
@@ -31,7 +31,7 @@ group_packages() {
       wine wine64 wine32:i386 xvfb xauth fonts-wine dpkg-dev openjdk-17-jdk-headless ;;
     fuzz) group_packages demo; echo clang libclang-rt-14-dev ;;
     bench) group_packages demo; echo libbenchmark-dev libcairo2-dev ffmpeg ;;
-    web) group_packages demo; echo emscripten nodejs chromium ;;
+    web) group_packages demo; echo emscripten nodejs chromium firefox-esr ;;
     dist) echo nsis zip python3 binutils-mingw-w64-i686 ;;
     *) echo "install-deps: unknown group '$1' (demo, tests, win, fuzz, bench, web, dist)" >&2; return 2 ;;
   esac
