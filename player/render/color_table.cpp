@@ -120,6 +120,14 @@ void releaseColorTable(ColorTable* table) {
   std::free(table);
 }
 
+bool HoldsOnlyGreys(const ColorTable& table) {
+  for (int32_t i = 0; i < table.colorCount; ++i) {
+    const ColorEntry& c = table.colors[i];
+    if (c.red != c.green || c.green != c.blue) return false;
+  }
+  return true;
+}
+
 void DefaultColorList(int32_t bitsPerPixel, ColorList& out) {
   std::memset(&out, 0, sizeof out);
   auto put = [&out](int32_t red, int32_t green, int32_t blue) {

@@ -44,6 +44,10 @@ struct ColorList {
 // two equally near colours the one that reached the cell first wins.
 void BuildInverseMap(ColorTable& table);
 
+// True when every colour of the table has equal red, green and blue, as
+// the black-and-white and grey tables have.
+bool HoldsOnlyGreys(const ColorTable& table);
+
 // The shared table whose colours equal the list (one more reference), or a
 // new shared one; none when memory is short or the list is not 1 to 256
 // entries long.

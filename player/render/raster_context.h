@@ -46,6 +46,7 @@ struct RasterContext {
   bool hasEdges = false;  // edges were added since the last reset
   Offscreen* target = nullptr;
   ColorTable* colorTable = nullptr;
+  bool greyTable = false;  // every colour of colorTable is a grey
   Rect rasterClip;  // raster units: the pixel clip, times 4 with antialias
   Rect clip;        // pixels: the target's area intersected with the area asked for
 

@@ -16,15 +16,18 @@ constexpr int32_t Level4(int32_t m) { return m < 0 ? 0 : m > 255 ? 15 : m >> 4; 
 
 // Bounds of the error a pixel passes on, split into its brightness (the
 // mean of the three channels) and its colour (each channel's difference
-// from that mean). Brightness may carry a whole channel range, as a grey on
-// black and white needs. A colour the table cannot show at all, such as
-// navy on greys, would pile up colour error that no entry ever works off,
-// until the lookups land on far cells of the inverse map; bounded, it
-// dithers between the entries nearest in brightness. On the 216-colour cube
-// a pixel's error stays within -32 to 38 per channel, so its colour part
-// within 47: there neither bound is ever reached.
+// from that mean), for tables that hold colours. A colour such a table
+// cannot come near would pile up colour error that no entry works off,
+// until the lookups land on far cells of the inverse map. On the
+// 216-colour cube a pixel's error stays within -32 to 38 per channel, so
+// its colour part within 47: there neither bound is ever reached. Tables of
+// greys diffuse brightness alone (DiffusedIndices).
 constexpr int32_t BrightnessErrorBound = 255;
 constexpr int32_t ColourErrorBound = 48;
+
+// The mean of the three channels, rounded: the brightness the solid
+// painters' black-and-white levels use too.
+constexpr int32_t Brightness(const int32_t rgb[3]) { return (rgb[0] + rgb[1] + rgb[2] + 1) / 3; }
 
 constexpr int32_t Bound(int32_t v, int32_t bound) { return v < -bound ? -bound : v > bound ? bound : v; }
 
@@ -71,7 +74,13 @@ void DiffusedIndices(RasterContext& context, int32_t startX, int32_t endX, const
   for (int32_t x = startX; x < endX; ++x, ++colours) {
     const int32_t noise = noiseRow[x & 7];
     int32_t* here = current + 3 * (x + 1);
-    const int32_t value[3] = {colours->red, colours->green, colours->blue};
+    int32_t value[3] = {colours->red, colours->green, colours->blue};
+    // A table of greys shows brightness only: the colour part of an error
+    // is nothing it can work off, and carried along it drags the choice to
+    // greys far from the colour's own (navy on 16 greys came out as 0 and
+    // 112 where 32 and 48 are nearest). So the colour is taken as the grey
+    // of its brightness, and the three errors stay equal.
+    if (context.greyTable) value[0] = value[1] = value[2] = Brightness(value);
     int32_t level[3];
     for (int32_t c = 0; c < 3; ++c) level[c] = Level4(here[c] + value[c] + noise);
     const uint8_t index = table.inverseMap[level[0] << 8 | level[1] << 4 | level[2]];

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "player/platform/platform.h"
+#include "player/render/color_table.h"
 #include "player/render/coverage_runs.h"
 #include "player/render/edge.h"
 #include "player/render/edge_stepper.h"
@@ -324,6 +325,7 @@ void BeginFrame(RasterContext& context, Offscreen& target, const Rect& pixelClip
                 bool smoothBitmaps, int32_t ditherLevel) {
   context.target = &target;
   context.colorTable = target.colorTable;
+  context.greyTable = target.colorTable && HoldsOnlyGreys(*target.colorTable);
   context.bottomUp = target.bottomUp;
   context.bits = target.bits;
   context.rowBytes = target.rowBytes;

@@ -129,48 +129,45 @@ TEST(RowWriter, ErrorDiffusionKeepsTheAverage) {
   EXPECT_NEAR(white, w * h / 2, 16);
 }
 
-// Fault "error diffusion runs away on grey and 1-bit tables": the carried
-// error was never bounded, so a colour the table cannot show drifted
-// without limit (pure navy showed as flat grey 112 on 16 greys, a radial
-// gradient as a flat square with a stray blob). Such colours now dither
-// between the entries nearest in brightness.
-TEST(RowWriter, ErrorDiffusionStaysNearColoursTheTableCannotShow) {
+// Fault "error diffusion runs away on grey and 1-bit tables": the colour
+// part of the carried error, which no grey can work off, grew until it
+// dragged the choice (navy on 16 greys came out as 0 and 112, mean 35).
+// A flat colour now dithers between the two greys nearest its brightness,
+// with that brightness as the mean.
+TEST(RowWriter, ErrorDiffusionOnGreysDithersBetweenTheNearestBrightness) {
   struct Case {
     const char* name;
     int32_t format;
-    std::vector<int32_t> shades;  // the greys nearest the navy
+    Rgb colour;
+    int32_t dark, light;  // the greys nearest its brightness
   };
   const Case cases[] = {
-      {"1 bit", Format1Bit, {0, 255}},
-      {"4 greys", Format2Bit, {0, 85}},
-      {"16 greys", Format4Bit, {0, 16, 32, 48}},
+      {"navy on 1 bit", Format1Bit, {0, 0, 128}, 0, 255},
+      {"navy on 4 greys", Format2Bit, {0, 0, 128}, 0, 85},
+      {"navy on 16 greys", Format4Bit, {0, 0, 128}, 32, 48},
+      {"red on 16 greys", Format4Bit, {255, 0, 0}, 80, 96},
+      {"yellow on 16 greys", Format4Bit, {255, 255, 0}, 160, 176},
+      {"teal on 4 greys", Format2Bit, {0, 128, 128}, 85, 170},
+      {"orange on 1 bit", Format1Bit, {255, 128, 0}, 0, 255},
   };
   const int32_t w = 64, h = 64;
-  const Rgb navy{0, 0, 128};  // brightness (0 + 0 + 128) / 3 = 42.7
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     if (!OffscreenFormatAvailable(c.format)) continue;  // no 2-bit bitmaps on Windows
     TestTarget target(c.format, w, h);
     RowScene row(target, DitherDiffusion);
-    const std::vector<Rgb> colours(w, navy);
-    int32_t sum = 0, others = 0;
+    const std::vector<Rgb> colours(w, c.colour);
+    int64_t sum = 0;
     for (int32_t v = 0; v < h; ++v) {
       row.write(v, 0, colours);
       for (int32_t x = 0; x < w; ++x) {
         const int32_t shade = target.pixel(x, v).red;
+        ASSERT_TRUE(shade == c.dark || shade == c.light) << shade << " at " << x << ", " << v;
         sum += shade;
-        if (std::find(c.shades.begin(), c.shades.end(), shade) == c.shades.end()) {
-          ++others;
-          // While the error builds up a pixel may land one grey further.
-          EXPECT_LE(shade, 96) << x << ", " << v;
-        }
       }
     }
-    EXPECT_LE(others, w * h / 100);
-    // Darker than the navy's mean channel, as its nearest greys are; but
-    // not black all over.
-    EXPECT_GT(sum / (w * h), 10);
-    EXPECT_LT(sum / (w * h), 43);
+    const double brightness = (c.colour.red + c.colour.green + c.colour.blue) / 3.0;
+    EXPECT_NEAR(static_cast<double>(sum) / (w * h), brightness, 1.5);
   }
 }
 
