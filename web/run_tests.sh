@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Runs the web player's tests in headless Chromium (node's test runner,
-# playwright-core, Debian's Chromium), against pages served on loopback:
+# Runs the web player's tests in headless Chromium and then in headless
+# Firefox (node's test runner; Debian's Chromium through playwright-core,
+# Debian's Firefox ESR through puppeteer-core), against pages served on
+# loopback:
 #   web/run_tests.sh TOOLS-DIR SAMPLES-DIR [SITE-DIR]
+# LMR_BROWSERS names the browsers to run in (default "chromium firefox").
 # TOOLS-DIR holds the native lmrc and lmr2png (fixtures and reference
 # pictures), SAMPLES-DIR the compiled sample movies, SITE-DIR the built web
 # player (default build/web/www). Installs the tests' npm packages first.
@@ -13,4 +16,9 @@ LMR_TOOLS=$(realpath "$1")
 LMR_SAMPLES=$(realpath "$2")
 LMR_WEB_SITE=$(realpath "${3:-$here/../build/web/www}")
 export LMR_TOOLS LMR_SAMPLES LMR_WEB_SITE
-exec node --test "$here"/tests/*.test.mjs
+status=0
+for browser in ${LMR_BROWSERS:-chromium firefox}; do
+  echo "== the web player's tests in $browser"
+  LMR_BROWSER=$browser node --test "$here"/tests/*.test.mjs || status=1
+done
+exit $status

@@ -13,7 +13,7 @@ import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 
-import { launchChromium } from '../tests/harness.mjs';
+import { launchBrowser } from '../tests/browsers.mjs';
 import { startServer } from '../serve.mjs';
 
 const [nativeBench, webTree, movie, roundsText = '9'] = process.argv.slice(2);
@@ -46,7 +46,7 @@ fs.writeFileSync(path.join(work, 'twenty.html'), page(`<script type="module" src
 const { server, url } = await startServer({
   root: path.join(webTree, 'www'), mounts: { '/bench/': path.join(webTree, 'bench'), '/t/': work },
 });
-const browser = await launchChromium();
+const browser = await launchBrowser();
 
 async function open(name, viewport = { width: 1200, height: 800 }) {
   const tab = await browser.newPage({ viewport });

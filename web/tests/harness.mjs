@@ -1,8 +1,8 @@
-// What the browser tests share: the page server on loopback, Debian's
-// Chromium driven headless through playwright-core, pages written for a
-// test, the fixture movies compiled by our lmrc, and reference pictures
-// rendered by our lmr2png. Paths come from the environment (run_tests.sh
-// sets them):
+// What the browser tests share: the page server on loopback, the browser
+// (Debian's Chromium or Firefox ESR, headless: browsers.mjs, LMR_BROWSER),
+// pages written for a test, the fixture movies compiled by our lmrc, and
+// reference pictures rendered by our lmr2png. Paths come from the
+// environment (run_tests.sh sets them):
 //   LMR_WEB_SITE  the built site (build/web/www)
 //   LMR_TOOLS     the folder with the native lmrc and lmr2png
 //   LMR_SAMPLES   the compiled sample movies
@@ -13,9 +13,11 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 import { PNG } from 'pngjs';
-import { chromium } from 'playwright-core';
 
 import { startServer } from '../serve.mjs';
+import { browserName, launchBrowser } from './browsers.mjs';
+
+export { browserName, launchBrowser };
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '../..');
@@ -24,21 +26,13 @@ export const site = fromEnv('LMR_WEB_SITE', 'build/web/www');
 export const tools = fromEnv('LMR_TOOLS', 'build/native-tests/bin');
 export const samples = fromEnv('LMR_SAMPLES', 'build/native-tests/samples');
 
-// Headless Chromium as root in a sandboxed machine: no sandbox of its own,
-// no GPU, nothing fetched from outside, a profile of its own.
-const ChromiumArgs = ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-  '--disable-background-networking', '--disable-component-update', '--disable-sync'];
-
-export function launchChromium() {
-  return chromium.launch({ executablePath: process.env.LMR_CHROMIUM ?? '/usr/bin/chromium', args: ChromiumArgs });
-}
-
 // One test file's world: a scratch folder served at /t/ beside the site
-// (at /) and the samples (at /samples/), and a browser. close() ends both.
-export async function openWorld() {
+// (at /) and the samples (at /samples/), and a browser (with the extension
+// in `extension`, a folder, when given). close() ends both.
+export async function openWorld({ extension } = {}) {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'lumora-web-'));
   const { server, url } = await startServer({ root: site, mounts: { '/samples/': samples, '/t/': work } });
-  const browser = await launchChromium();
+  const browser = await launchBrowser({ extension });
   return {
     work,
     url,
@@ -77,13 +71,14 @@ export function referencePixels(world, movie, options = {}) {
 }
 
 // Writes a page of `body` into the scratch folder, with the element's
-// module loaded, and opens it in a new browser page. Page errors fail the
-// test that calls checkErrors.
-export async function openPage(world, name, body, { viewport = { width: 800, height: 600 }, init } = {}) {
+// module loaded, and opens it in a new browser page at the device pixel
+// ratio asked for. Page errors gather in page.errors.
+export async function openPage(world, name, body,
+  { viewport = { width: 800, height: 600 }, deviceScaleFactor = 1, init } = {}) {
   fs.writeFileSync(path.join(world.work, `${name}.html`),
     `<!doctype html><html><head><meta charset="utf-8"><script type="module" src="/lumora-movie.js"></script>` +
     `<style>body{margin:0}</style></head><body>${body}</body></html>`);
-  const page = await world.browser.newPage({ viewport });
+  const page = await world.browser.newPage({ viewport, deviceScaleFactor });
   page.errors = [];
   page.on('pageerror', (problem) => page.errors.push(problem.message));
   if (init !== undefined) await page.addInitScript(init);

@@ -166,9 +166,15 @@ async function openMenu(page, x = 60, y = 40) {
   });
 }
 
-// Clicks a menu item; `force` clicks a greyed one too.
-async function choose(page, text, force = false) {
-  await page.locator('lumora-movie .menu [data-command]', { hasText: text }).click({ force });
+// Clicks the menu item with the text, greyed or not, where it shows.
+async function choose(page, text) {
+  const at = await page.evaluate((t) => {
+    const items = document.querySelector('lumora-movie').shadowRoot.querySelectorAll('.menu [data-command]');
+    const item = [...items].find((i) => i.textContent.includes(t));
+    const box = item.getBoundingClientRect();
+    return { x: box.left + box.width / 2, y: box.top + box.height / 2 };
+  }, text);
+  await page.mouse.click(at.x, at.y);
 }
 
 describe('the menu', () => {
@@ -268,7 +274,7 @@ describe('the menu', () => {
     assert.deepEqual(await recorded(page, 'opened'), [['http://www.lumora.example/plugin/', '_top']]);
     // A greyed item does nothing and leaves the menu open.
     await openMenu(page);
-    await choose(page, 'Show All', true);
+    await choose(page, 'Show All');
     assert.equal(await page.evaluate(() => document.querySelector('lumora-movie').shadowRoot.querySelector('.menu').hidden), false);
     assert.deepEqual(page.errors, []);
     await page.close();
