@@ -46,6 +46,8 @@ struct FakePlayerPlatform : lmr::PlayerPlatform {
   int32_t width = 0;
   int32_t height = 0;
   int32_t format = lmr::Format32;
+  // The screen's colour table for palette formats; none: it cannot be had.
+  lmr::ColorTable* screenTable = nullptr;
   bool bottomUp = false;
   int32_t minorVersion = lmr::MinorResolvesLinks;
 
@@ -101,6 +103,7 @@ struct FakePlayerPlatform : lmr::PlayerPlatform {
   }
   int32_t offscreenFormat() override { return format; }
   bool offscreenBottomUp() override { return bottomUp; }
+  lmr::ColorTable* screenColorTable() override { return screenTable; }
   void invalidate(const lmr::Rect&) override {}
   // A copy reaches only pixels both the offscreen and the window have; the
   // corners of the area are read, so a stale offscreen shows.

@@ -298,6 +298,8 @@ struct Session : fuzz::PageScript {
     fuzz::FakePlayerPlatform& platform = slot.platform;
     platform.Reset();
     platform.format = system & 7;
+    // A palette screen whose colour table cannot be had: nothing is drawn.
+    platform.screenTable = (modeByte & 0x80) ? nullptr : fuzz::SharedColorTable(platform.format);
     platform.bottomUp = system & 8;
     platform.minorVersion = (system & 0x10) ? lmr::MinorResolvesLinks - 1 : lmr::MinorResolvesLinks;
     platform.cursorKnown = !(system & 0x20);
@@ -397,7 +399,7 @@ struct Session : fuzz::PageScript {
     const uint8_t* data = (how & 4) ? nullptr : left > 0 ? movie + sent : empty;
     // On palette screens the window's offscreen takes the screen's colours
     // before the block draws.
-    if (slot.platform.attached) lmr::ensureOffscreen(*p, nullptr);
+    if (slot.platform.attached) lmr::ensureOffscreen(*p, slot.platform.screenTable);
     const bool accepted = stream != nullptr && stream == p->stream && data != nullptr && length > 0;
     const int32_t taken = lmr::writeStream(*p, stream, data, length);
     Expect(taken == (accepted ? length : 0), "a block taken other than whole or not at all");
@@ -479,7 +481,7 @@ struct Session : fuzz::PageScript {
     const lmr::Rect clip = x0 == 0xFF ? lmr::Rect{0, platform.width, 0, platform.height}
                                       : lmr::Rect{Across(x0, platform.width), Across(x1, platform.width),
                                                   Across(y0, platform.height), Across(y1, platform.height)};
-    const lmr::FrameState state = lmr::prepareFrame(*p, nullptr);
+    const lmr::FrameState state = lmr::prepareFrame(*p, platform.screenTable);
     if (state == lmr::FrameState::Ready) {
       Expect(p->stage.offscreen.width == platform.width && p->stage.offscreen.height == platform.height,
              "painted from an offscreen of another size than the window");

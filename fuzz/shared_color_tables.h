@@ -8,14 +8,25 @@
 
 namespace fuzz {
 
+inline lmr::Offscreen (&SharedTableKeepers())[lmr::Format8Bit + 1] {
+  static lmr::Offscreen keepers[lmr::Format8Bit + 1];
+  return keepers;
+}
+
 inline void KeepSharedColorTables() {
   static bool kept = false;
   if (kept) return;
   kept = true;
-  static lmr::Offscreen keepers[lmr::Format8Bit + 1];
   for (int32_t f = lmr::Format1Bit; f <= lmr::Format8Bit; ++f) {
-    lmr::createOffscreenFormat(keepers[f], f, nullptr, 8, 8, false);
+    lmr::createOffscreenFormat(SharedTableKeepers()[f], f, nullptr, 8, 8, false);
   }
+}
+
+// The kept table of a palette format, as a screen of that depth would
+// give it; none for the direct formats.
+inline lmr::ColorTable* SharedColorTable(int32_t format) {
+  KeepSharedColorTables();
+  return lmr::IsPaletteFormat(format) ? SharedTableKeepers()[format].colorTable : nullptr;
 }
 
 }  // namespace fuzz

@@ -6,6 +6,7 @@
 #include "player/engine/display_list.h"
 #include "player/engine/geometry.h"
 #include "player/host/frame_clock.h"
+#include "player/host/player_paint.h"
 #include "player/host/view_transform.h"
 
 namespace lmr {
@@ -49,12 +50,7 @@ void redraw(Player& player) {
   int32_t height = 0;
   if (!player.platform.clientSize(width, height) || width <= 0 || height <= 0) return;
   MovieStage& stage = player.stage;
-  if (!stage.hasOffscreen() || stage.offscreen.width != width || stage.offscreen.height != height) {
-    if (!stage.makeOffscreen(player.platform.offscreenFormat(), width, height,
-                             player.platform.offscreenBottomUp())) {
-      return;
-    }
-  }
+  if (ensureOffscreen(player, player.platform.screenColorTable()) != FrameState::Ready) return;
   // Unchanged views are kept by the list, so this costs nothing per block.
   applyPlayerView(player, width, height);
   player.platform.renderDisplayList(stage.list);

@@ -22,6 +22,12 @@ FrameState ensureOffscreen(Player& player, ColorTable* table) {
     return FrameState::Ready;
   }
   const int32_t format = player.platform.offscreenFormat();
+  // A palette screen's offscreen takes the screen's colours or none at
+  // all: drawn with other colours, the picture would come out wrong.
+  if (IsPaletteFormat(format) && table == nullptr) {
+    if (stage.hasOffscreen()) releasePlayerOffscreen(player);
+    return FrameState::Failed;
+  }
   ColorTable* colors = IsPaletteFormat(format) ? table : nullptr;
   if (!stage.makeOffscreen(format, width, height, player.platform.offscreenBottomUp(), colors)) {
     return FrameState::Failed;

@@ -23,9 +23,11 @@ enum class FrameState {
 };
 
 // Gives the player an offscreen of its window's client size in the
-// platform's format (palette formats take `table`, or the format's own
-// colours for none), keeping one of the right size. A new offscreen makes
-// the whole picture the changed area.
+// platform's format (palette formats take `table`, the screen's colours),
+// keeping one of the right size. A new offscreen makes the whole picture
+// the changed area. A palette format without a table fails, as when no
+// bitmap can be made: the paint fills with the background and the next
+// one tries again.
 FrameState ensureOffscreen(Player& player, ColorTable* table);
 
 // ensureOffscreen, then the view for the client area and a render of the

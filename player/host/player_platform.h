@@ -11,6 +11,7 @@
 
 namespace lmr {
 
+struct ColorTable;
 struct DisplayList;
 struct Offscreen;
 
@@ -47,6 +48,10 @@ struct PlayerPlatform {
   // this window fastest.
   virtual int32_t offscreenFormat() = 0;
   virtual bool offscreenBottomUp() = 0;
+  // The screen's colour table, which offscreens of the palette formats
+  // take; none when it cannot be had (then nothing is drawn until it can)
+  // or on screens without a palette, which the default answers.
+  virtual ColorTable* screenColorTable() { return nullptr; }
   // Asks for the area (pixels) to be painted later.
   virtual void invalidate(const Rect& pixels) = 0;
   // Copies the area (pixels) of the offscreen to the window now.

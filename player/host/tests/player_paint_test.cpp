@@ -21,8 +21,10 @@ using test::FakePlatform;
 
 // A window on a palette screen: offscreens in the 8-bit format.
 struct PaletteScreen : FakePlatform {
+  ColorTable* table = nullptr;  // the screen's colours; none: cannot be had
   int32_t offscreenFormat() override { return Format8Bit; }
   bool offscreenBottomUp() override { return true; }
+  ColorTable* screenColorTable() override { return table; }
 };
 
 // One frame: a square on a coloured background.
@@ -87,6 +89,51 @@ TEST(PlayerPaint, PaletteOffscreensTakeTheGivenTable) {
     EXPECT_EQ(table->refCount, 2);
   }
   // The player gave its reference back.
+  EXPECT_EQ(table->refCount, 1);
+  releaseColorTable(table);
+}
+
+// Fault "palette offscreen made with the default colours": when the
+// screen's colour table could not be had, the movie's blocks and paints
+// made the offscreen with the 216-colour cube, whose indices mean other
+// colours on that screen. Now nothing is made, the paint fills the
+// background, and the next paint tries again.
+TEST(PlayerPaint, PaletteScreenWithoutItsColoursDrawsNothingAndTriesAgain) {
+  ColorList list{};
+  DefaultColorList(4, list);
+  ColorTable* table = findOrCreateColorTable(list);
+  ASSERT_NE(table, nullptr);
+  {
+    PaletteScreen platform;
+    platform.width = 20;
+    platform.height = 10;
+    Player player(platform);
+    const Bytes file = backgroundMovie();
+    load(player, file);  // every block redraws
+    EXPECT_FALSE(player.stage.hasOffscreen());
+    EXPECT_TRUE(platform.copies.empty());
+    redraw(player);
+    EXPECT_FALSE(player.stage.hasOffscreen());
+
+    const Rect clip{0, 20, 0, 10};
+    const FrameState failed = prepareFrame(player, platform.screenColorTable());
+    EXPECT_EQ(failed, FrameState::Failed);
+    EXPECT_FALSE(player.stage.hasOffscreen());
+    const PaintPlan fill = planPaint(clip, failed, player.stage.offscreen);
+    EXPECT_EQ(fill.action, PaintAction::FillBackground);
+
+    // The colours can be had again: the next paint draws with them.
+    platform.table = table;
+    const FrameState ready = prepareFrame(player, platform.screenColorTable());
+    ASSERT_EQ(ready, FrameState::Ready);
+    EXPECT_EQ(player.stage.offscreen.colorTable, table);
+    EXPECT_EQ(planPaint(clip, ready, player.stage.offscreen).action, PaintAction::CopyOffscreen);
+    releasePlayerOffscreen(player);
+    redraw(player);
+    ASSERT_TRUE(player.stage.hasOffscreen());
+    EXPECT_EQ(player.stage.offscreen.colorTable, table);
+    EXPECT_FALSE(platform.copies.empty());
+  }
   EXPECT_EQ(table->refCount, 1);
   releaseColorTable(table);
 }

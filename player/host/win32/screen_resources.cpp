@@ -133,14 +133,18 @@ int32_t readSystemPalette(PALETTEENTRY (&entries)[SystemPaletteSize]) {
   return count;
 }
 
-ColorTable* adoptSystemPalette() {
+// The screen's colour table, or none. `wanted` tells whether the screen
+// needs one (8 bits or less), so that none there is a failure to retry.
+ColorTable* adoptSystemPalette(bool& wanted) {
+  wanted = true;
   HDC dc = GetDC(nullptr);
   if (dc == nullptr) return nullptr;
   const int32_t depth = depthOf(dc);
   const bool palette = paletteScreen(dc);
   const int32_t reserved = GetDeviceCaps(dc, NUMRESERVED);
   ReleaseDC(nullptr, dc);
-  if (depth > 8) return nullptr;
+  wanted = depth <= 8;
+  if (!wanted) return nullptr;
   PALETTEENTRY entries[SystemPaletteSize]{};
   const int32_t count = readSystemPalette(entries);
   if (count <= 0) return nullptr;
@@ -220,8 +224,12 @@ ScreenFormatChoice screenFormat() {
 ColorTable* screenColorTable() {
   ScreenState& state = screen();
   if (!state.colorTableChecked) {
-    state.colorTableChecked = true;
-    state.colorTable = adoptSystemPalette();
+    bool wanted = true;
+    state.colorTable = adoptSystemPalette(wanted);
+    // A palette screen whose table could not be made (memory short, the
+    // system palette unreadable) is examined again at the next paint,
+    // which until then fills with the background.
+    state.colorTableChecked = state.colorTable != nullptr || !wanted;
   }
   return state.colorTable;
 }

@@ -64,6 +64,8 @@ int32_t Win32PlayerPlatform::offscreenFormat() { return screenFormat().formatInd
 
 bool Win32PlayerPlatform::offscreenBottomUp() { return screenFormat().bottomUp; }
 
+ColorTable* Win32PlayerPlatform::screenColorTable() { return lmr::screenColorTable(); }
+
 void Win32PlayerPlatform::invalidate(const Rect& pixels) {
   if (window == nullptr) return;
   RECT area{pixels.xmin, pixels.ymin, pixels.xmax, pixels.ymax};

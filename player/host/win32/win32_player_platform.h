@@ -25,6 +25,7 @@ struct Win32PlayerPlatform : PlayerPlatform {
   bool clientSize(int32_t& width, int32_t& height) override;
   int32_t offscreenFormat() override;
   bool offscreenBottomUp() override;
+  ColorTable* screenColorTable() override;
   void invalidate(const Rect& pixels) override;
   void copyToWindow(const Offscreen& offscreen, const Rect& pixels) override;
   void setCursor(PlayerCursor cursor) override;
