@@ -61,9 +61,6 @@ Exit status:
   2  nothing written: the command line is wrong
 )";
 
-namespace {
-
-// A whole decimal number without sign, at most `max`.
 bool parseCount(const std::string& text, int32_t max, int32_t& out) {
   if (text.empty() || text.size() > 10) return false;
   int64_t v = 0;
@@ -83,6 +80,8 @@ bool parseSize(const std::string& text, int32_t& width, int32_t& height) {
          parseCount(text.substr(x + 1), MaxImageSide, height) && width > 0 && height > 0;
 }
 
+namespace {
+
 int hexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -90,7 +89,8 @@ int hexDigit(char c) {
   return -1;
 }
 
-// RRGGBB, with or without a leading '#'.
+}  // namespace
+
 bool parseColor(std::string text, PackedColor& out) {
   if (!text.empty() && text[0] == '#') text.erase(0, 1);
   if (text.size() != 6) return false;
@@ -117,8 +117,6 @@ bool parseAlign(const std::string& text, uint32_t& flags) {
   }
   return true;
 }
-
-}  // namespace
 
 bool parseArguments(const std::vector<std::string>& args, Options& out, std::string& error) {
   out = Options{};

@@ -40,6 +40,17 @@ struct Options {
 extern const char* const HelpText;
 extern const char* const UsageLine;
 
+// Pieces of the command line, shared with lmrexport. Each is false for
+// text that is not of its form.
+// A whole decimal number without sign, at most `max`.
+bool parseCount(const std::string& text, int32_t max, int32_t& out);
+// WxH, 1 to MaxImageSide pixels a side.
+bool parseSize(const std::string& text, int32_t& width, int32_t& height);
+// RRGGBB, with or without a leading '#'.
+bool parseColor(std::string text, PackedColor& out);
+// Any of the letters L, R, T, B, as alignment flags.
+bool parseAlign(const std::string& text, uint32_t& flags);
+
 // Fills `out` from the arguments (program name not included). False with
 // a one-line reason in `error` when they are not a valid command.
 bool parseArguments(const std::vector<std::string>& args, Options& out, std::string& error);

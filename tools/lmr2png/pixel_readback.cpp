@@ -14,8 +14,10 @@ std::vector<uint8_t> offscreenToRgb(const Offscreen& o) {
   rgb.resize(static_cast<size_t>(o.width) * static_cast<size_t>(o.height) * 3);
   uint8_t* out = rgb.data();
   for (int32_t y = 0; y < o.height; ++y) {
+    // The row once, not per pixel: this runs for every frame of an export.
+    const uint8_t* row = OffscreenRow(o, y);
     for (int32_t x = 0; x < o.width; ++x) {
-      const Rgb c = offscreenPixel(o, x, y);
+      const Rgb c = ReadPixelColor(row, o.formatIndex, o.colorTable, x);
       *out++ = static_cast<uint8_t>(c.red);
       *out++ = static_cast<uint8_t>(c.green);
       *out++ = static_cast<uint8_t>(c.blue);
