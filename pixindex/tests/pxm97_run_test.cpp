@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "pixindex/components/tests/bmp_fixtures.h"
 #include "tools/win32_test_support/start_process.h"
 
 namespace pixmoor {
@@ -492,20 +493,33 @@ TEST_F(Pxm97Run, HeaderAndPictureFiles) {
   struct Case {
     const char* name;
     const char* header;   // null: no PXM97.INI
-    const char* picture;  // null: no PXM97.bmp
+    std::string picture;  // empty: no PXM97.bmp
     bool lockHeader;
     Lines boxes;
     Lines head;
   };
   Lines withHeader = credit;
   withHeader.insert(withHeader.end(), {"<b>Our pictures</b><br>", "<a href=\"x.htm\">home</a>"});
+  Lines withX = credit;
+  withX.push_back("x");
+  std::string runLength8, runLength4, os2;
+  for (const components::test::BmpFixture& f : components::test::BmpFixtures()) {
+    if (f.name == "8 bits, run-length") runLength8 = f.bytes;
+    if (f.name == "4 bits, run-length") runLength4 = f.bytes;
+    if (f.name == "OS/2 header, 8 bits") os2 = f.bytes;
+  }
   const Case cases[] = {
-      {"header file", "<b>Our pictures</b><br>\r\n<a href=\"x.htm\">home</a>\r\n", nullptr, false, {}, withHeader},
-      {"empty header file", "", nullptr, false, {}, credit},
-      {"header file that cannot be opened", "x", nullptr, true, {cannotOpen}, credit},
+      {"header file", "<b>Our pictures</b><br>\r\n<a href=\"x.htm\">home</a>\r\n", "", false, {}, withHeader},
+      {"empty header file", "", "", false, {}, credit},
+      {"header file that cannot be opened", "x", "", true, {cannotOpen}, credit},
       // The picture check comes first: with a broken picture the header
       // file is not read and the default head is written.
       {"broken picture", "x", "BM not a picture", false, {"box: Pxm97 | Bitmap ist ung\xFCltig."}, EnglishHead},
+      // Fault "Pixmoor refuses valid background pictures": these were
+      // refused as broken, so the header file was not read.
+      {"run-length picture of 8 bits", "x", runLength8, false, {}, withX},
+      {"run-length picture of 4 bits", "x", runLength4, false, {}, withX},
+      {"OS/2 picture", "x", os2, false, {}, withX},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -513,7 +527,7 @@ TEST_F(Pxm97Run, HeaderAndPictureFiles) {
     DeleteFileA((folder + "PXM97.bmp").c_str());
     DeleteFileA("P:\\page.htm");
     if (c.header) WriteFile(folder + "PXM97.INI", c.header);
-    if (c.picture) WriteFile(folder + "PXM97.bmp", c.picture);
+    if (!c.picture.empty()) WriteFile(folder + "PXM97.bmp", c.picture);
     HANDLE lock = INVALID_HANDLE_VALUE;
     if (c.lockHeader) {
       lock = CreateFileA((folder + "PXM97.INI").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,

@@ -1,8 +1,10 @@
 #include "pixindex/components/win32/picture_controls.h"
 
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
-#include "pixindex/components/bmp_check.h"
+#include "pixindex/components/bmp_decode.h"
 
 namespace components {
 
@@ -51,16 +53,16 @@ bool TImage::LoadFromFile(const std::string& path, std::string& error) {
     error = opened ? "Lesefehler in Datei " + path : "Kann Datei " + path + " nicht \xF6" "ffnen";
     return false;
   }
-  BmpLayout layout;
+  DecodedBmp picture;
   HBITMAP bitmap = nullptr;
   void* pixels = nullptr;
-  if (CheckBmp(bytes, layout)) {
-    const auto* info = reinterpret_cast<const BITMAPINFO*>(bytes.data() + layout.infoOffset);
-    // Copied out so the header is aligned as the system expects it.
-    std::string infoCopy = bytes.substr(layout.infoOffset, layout.infoBytes);
-    info = reinterpret_cast<const BITMAPINFO*>(infoCopy.data());
-    bitmap = CreateDIBSection(nullptr, info, DIB_RGB_COLORS, &pixels, nullptr, 0);
-    if (bitmap && pixels) std::memcpy(pixels, bytes.data() + layout.pixelOffset, layout.pixelBytes);
+  if (DecodeBmp(bytes, picture)) {
+    // The decoder's header is a string's bytes; the system wants it aligned.
+    std::vector<uint32_t> info((picture.info.size() + 3) / 4);
+    std::memcpy(info.data(), picture.info.data(), picture.info.size());
+    bitmap = CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(info.data()), DIB_RGB_COLORS, &pixels,
+                              nullptr, 0);
+    if (bitmap && pixels) std::memcpy(pixels, picture.pixels.data(), picture.pixels.size());
   }
   if (!bitmap) {
     error = "Bitmap ist ung\xFCltig";

@@ -19,6 +19,7 @@ class TImage : public TControl {
   // holds the class library's message (without the full stop).
   bool LoadFromFile(const std::string& path, std::string& error);
   bool HasPicture() const { return bitmap_ != nullptr; }
+  HBITMAP Bitmap() const { return bitmap_; }
   SIZE PictureSize() const;
 
   void PaintBackground(HDC dc, const RECT& area) override;

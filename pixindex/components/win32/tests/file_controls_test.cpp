@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdint>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "pixindex/components/tests/bmp_fixtures.h"
 #include "pixindex/components/win32/file_controls.h"
 #include "pixindex/components/win32/form.h"
 #include "pixindex/components/win32/picture_controls.h"
@@ -163,6 +165,41 @@ TEST_F(ComponentsFiles, PictureFromFile) {
   ASSERT_TRUE(image.LoadFromFile(folder_ + "\\good.bmp", error));
   EXPECT_EQ(image.PictureSize().cx, 2);
   EXPECT_EQ(image.PictureSize().cy, 1);
+}
+
+// A bitmap's pixels as 0xRRGGBB, top row first; empty when it cannot be read.
+std::vector<uint32_t> PixelsOf(HBITMAP bitmap, int32_t width, int32_t height) {
+  std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  HDC dc = GetDC(nullptr);
+  const int rows = GetDIBits(dc, bitmap, 0, static_cast<UINT>(height), pixels.data(), &info, DIB_RGB_COLORS);
+  ReleaseDC(nullptr, dc);
+  if (rows != height) return {};
+  for (uint32_t& p : pixels) p &= 0xFFFFFF;
+  return pixels;
+}
+
+// Fault "Pixmoor refuses valid background pictures": every kind of BMP
+// the system's own loading reads is shown with the picture it holds. (The
+// system's loading is no reference here: Wine's reads top-down files as
+// black and OS/2 palettes shifted.)
+TEST_F(ComponentsFiles, PictureFromEveryKindTheSystemReads) {
+  for (const test::BmpFixture& f : test::BmpFixtures()) {
+    SCOPED_TRACE(f.name);
+    const std::string path = folder_ + "\\kind.bmp";
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << f.bytes;
+    TImage image(&form_, "Image", {0, 0, 100, 100}, 20);
+    std::string error;
+    ASSERT_TRUE(image.LoadFromFile(path, error)) << error;
+    ASSERT_EQ(image.PictureSize().cx, f.width);
+    ASSERT_EQ(image.PictureSize().cy, f.height);
+    EXPECT_EQ(PixelsOf(image.Bitmap(), f.width, f.height), f.colours);
+  }
 }
 
 }  // namespace
