@@ -34,6 +34,8 @@ const Syntax Syntaxes[] = {
     {"nowindow", ScriptOp::NoWindow, "n", "nowindow N"},
     {"stream", ScriptOp::Stream, "nf", "stream N FILE"},
     {"destroy", ScriptOp::Destroy, "n", "destroy N"},
+    {"create", ScriptOp::Create, "n", "create N"},
+    {"objects", ScriptOp::Objects, "", "objects"},
     {"js", ScriptOp::Js, "nja", "js N METHOD [INT ...]"},
     {"nullcall", ScriptOp::NullCall, "ne", "nullcall N ENTRY"},
     {"destroyin", ScriptOp::DestroyIn, "nk", "destroyin N CALL"},

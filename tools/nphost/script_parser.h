@@ -15,6 +15,11 @@
 //   stream N FILE        offer embed N a second stream
 //   destroy N            NPP_Destroy; on an embed already destroyed, NPP_Destroy
 //                        again on its record as the plug-in left it
+//   create N             a destroyed embed made again, as a page's script
+//                        puts it back: NPP_New with its attributes, a new
+//                        window at its place, its src streamed from the start
+//   objects              a GuiObjects line (GDI and USER objects) and a
+//                        Memory line (the process's private bytes) in the log
 //   js N METHOD [INT ...]  the page's script calls METHOD of embed N's Java
 //                        object with whole-number arguments (at most 8)
 // Calls a browser should not make, or makes rarely, for the misuse tests:
@@ -57,6 +62,8 @@ enum class ScriptOp {
   NoWindow,
   Stream,
   Destroy,
+  Create,
+  Objects,
   Js,
   NullCall,
   DestroyIn,

@@ -37,6 +37,8 @@ struct HostInstance {
   NPWindow npWindow{};
   bool created = false;
   int sourceStream = 0;               // the src stream's id; 0 when it was refused
+  std::string sourcePath;             // the src file, streamed again when the embed is made again
+  int top = 0;                        // where its window stands in the page
   NPPluginFuncs* table = nullptr;     // the plug-in's entry points
   HostedPlugin* plugin = nullptr;     // the library they lie in
   jref peer = nullptr;                // the embed's Java object; outlives the instance

@@ -1,6 +1,8 @@
 #include "tools/nphost/win32/host_session.h"
 
 #include <windows.h>
+// After windows.h, which it needs.
+#include <psapi.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -182,6 +184,7 @@ void warmDeviceContextCache(Browser& state) {
 
 // NPP_New with the embed's attributes in page order, then its window.
 bool createInstance(HostedPlugin& plugin, HostInstance& hosted, int top) {
+  hosted.top = top;
   hosted.table = &plugin.table;
   hosted.plugin = &plugin;
   hosted.strayUrl = embedAttribute(hosted.embed, "src");
@@ -268,6 +271,26 @@ void destroyAgain(HostInstance& hosted) {
   log(callLine("NPP_Destroy", {instanceName(&hosted.npp)}, std::to_string(result)));
 }
 
+bool createAgain(HostInstance& hosted) {
+  if (hosted.created || hosted.plugin == nullptr || hosted.plugin->shutDown) return false;
+  std::string data;
+  if (!readFile(hosted.sourcePath, data)) return false;
+  createInstance(*hosted.plugin, hosted, hosted.top);
+  if (!hosted.created) return true;  // refused, as a browser shows a broken embed
+  const std::string src = embedAttribute(hosted.embed, "src");
+  hosted.sourceStream = openStream(hosted, src, fullPath(hosted.sourcePath), std::move(data));
+  return true;
+}
+
+void logProcessUse() {
+  logGuiObjects("now");
+  PROCESS_MEMORY_COUNTERS_EX memory{};
+  memory.cb = sizeof memory;
+  const bool known = GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory),
+                                          sizeof memory) != 0;
+  log(callLine("Memory", {"private", known ? std::to_string(memory.PrivateUsage) : "unknown"}));
+}
+
 void scriptMayHaveRun(HostInstance& hosted, ScriptingCall call) {
   if (!hosted.created || !hosted.destroyArmed || hosted.destroyingCall != call) return;
   destroyInstance(hosted);
@@ -336,6 +359,7 @@ int runPage(const HostOptions& options) {
     }
     std::string data;
     if (!readFile(pageFolder + src, data)) return fail("cannot read " + pageFolder + src), 1;
+    hosted->sourcePath = pageFolder + src;
     pluginOfEmbed.push_back(pluginPath);
     dataOfEmbed.push_back(data);
     state.instances.push_back(std::move(hosted));

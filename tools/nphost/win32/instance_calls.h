@@ -33,6 +33,14 @@ void destroyInstance(HostInstance& hosted);
 // created), its record as the plug-in left it: a browser destroying twice.
 void destroyAgain(HostInstance& hosted);
 
+// NPP_New again for an embed destroyed before, as a page's script puts it
+// back: its attributes, a new window at its place and its src streamed
+// from the start. False when it cannot be (it lives, its plug-in is shut
+// down, its file is gone).
+bool createAgain(HostInstance& hosted);
+// Logs the process's GDI and USER objects (GuiObjects now ...) and its
+// private bytes (Memory private N).
+void logProcessUse();
 // A browser call of the instance after which the page's script may have
 // run, as the call returns: when a script armed this call (destroyin), the
 // script removes the embed now, inside the plug-in's call.

@@ -207,6 +207,13 @@ bool runCommand(const ScriptCommand& command) {
       }
       return true;
     }
+    case ScriptOp::Create: {
+      HostInstance* hosted = embedOf(command);
+      if (hosted == nullptr) return false;
+      return createAgain(*hosted) ||
+             failAt(command, "embed " + std::to_string(command.embed) + " lives or cannot be made again");
+    }
+    case ScriptOp::Objects: logProcessUse(); return true;
     default: break;
   }
   HostInstance* hosted = liveInstance(command);
