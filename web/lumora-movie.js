@@ -8,6 +8,10 @@
 //                 loop="false" name="intro"></lumora-movie>
 //
 // The file streams in with fetch and the movie builds up while it loads.
+// The canvas holds the screen's own pixels (the element's CSS size times
+// the device pixel ratio), so the vector movie is drawn as sharp as the
+// page's text, and it follows changes of the ratio (page zoom, a window
+// moved to another screen).
 // The element fires "lmstatus" (detail.text) when the status text changes,
 // which it also keeps in its "status" attribute; "lmcommand" (detail.command,
 // detail.target) for a movie's command, calling the page's function
@@ -46,6 +50,8 @@ function isScriptLink(url) {
   return scheme === 'javascript:' || scheme === 'data:' || scheme === 'vbscript:';
 }
 
+// Pan distances in pixels (view_transform.h).
+const PanPixels = 0;
 // What a press holds (web_player.h).
 const PressNone = 0;
 const PressPan = 2;
@@ -124,16 +130,25 @@ class LumoraMovie extends HTMLElement {
     };
     this._listen();
     this._resizeObserver = new ResizeObserver(() => this._attach());
+    this._ratio = 1;  // the device pixel ratio the canvas was made for
+    this._ratioQuery = null;
+    this._onRatio = () => {
+      this._watchRatio();
+      this._attach();
+    };
   }
 
   connectedCallback() {
     this._applySize();
-    this._resizeObserver.observe(this);
+    this._resizeObserver.observe(this._canvas);
+    this._watchRatio();
     this._start();
   }
 
   disconnectedCallback() {
     this._resizeObserver.disconnect();
+    this._ratioQuery?.removeEventListener('change', this._onRatio);
+    this._ratioQuery = null;
     this._end();
   }
 
@@ -187,16 +202,51 @@ class LumoraMovie extends HTMLElement {
     this.style.height = sizeOf(this.getAttribute('height'), DefaultHeight);
   }
 
-  // The canvas takes the element's size in whole pixels; a new player
-  // always takes it, a running one when it changed.
+  // Watches for the next change of the device pixel ratio.
+  _watchRatio() {
+    this._ratioQuery?.removeEventListener('change', this._onRatio);
+    this._ratioQuery = window.matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`);
+    this._ratioQuery.addEventListener('change', this._onRatio);
+  }
+
+  // A ratio that changed unreported (where a browser emulates one, it may
+  // not report it) is taken up when the movie next draws or ticks: a canvas
+  // of the new size asks for all of itself again. Answers whether it did.
+  _followRatio() {
+    return (window.devicePixelRatio || 1) !== this._ratio && this._attach();
+  }
+
+  // The canvas's size in device pixels: its CSS size times the ratio. (The
+  // browsers' own device-pixel measure of a box is not scaled where the
+  // ratio is emulated, as in tests and in their responsive views.)
+  _deviceSize() {
+    const ratio = window.devicePixelRatio || 1;
+    return { width: Math.round(this._canvas.clientWidth * ratio), height: Math.round(this._canvas.clientHeight * ratio) };
+  }
+
+  // Device pixels per CSS pixel, across and down, as the canvas shows them.
+  _scale() {
+    const box = this._canvas.getBoundingClientRect();
+    return {
+      x: box.width > 0 ? this._canvas.width / box.width : 1,
+      y: box.height > 0 ? this._canvas.height / box.height : 1,
+    };
+  }
+
+  // The canvas takes the element's size in whole device pixels, and the
+  // player renders at that size; a new player always takes it, a running
+  // one when it changed. Answers whether it did.
   _attach(always = false) {
-    const width = Math.max(0, Math.round(this.clientWidth));
-    const height = Math.max(0, Math.round(this.clientHeight));
-    if (this._player === null) return;
-    if (!always && width === this._canvas.width && height === this._canvas.height) return;
+    const size = this._deviceSize();
+    const width = Math.max(0, size.width);
+    const height = Math.max(0, size.height);
+    if (this._player === null) return false;
+    this._ratio = window.devicePixelRatio || 1;
+    if (!always && width === this._canvas.width && height === this._canvas.height) return false;
     this._canvas.width = width;
     this._canvas.height = height;
     this._player.attach(width, height);
+    return true;
   }
 
   async _stream(player, run) {
@@ -254,7 +304,10 @@ class LumoraMovie extends HTMLElement {
   _startTimer(id, millis) {
     this._stopTimer(id);
     const player = this._player;
-    this._timers.set(id, setInterval(() => player.timer(id), Math.max(1, millis)));
+    this._timers.set(id, setInterval(() => {
+      this._followRatio();
+      player.timer(id);
+    }, Math.max(1, millis)));
   }
 
   _stopTimer(id) {
@@ -272,6 +325,7 @@ class LumoraMovie extends HTMLElement {
     if (this._frameRequest !== 0) return;
     this._frameRequest = requestAnimationFrame(() => {
       this._frameRequest = 0;
+      if (this._followRatio()) return;
       const area = this._dirty;
       this._dirty = null;
       if (this._player !== null && area !== null) this._player.paint(area.xmin, area.ymin, area.xmax, area.ymax);
@@ -304,11 +358,11 @@ class LumoraMovie extends HTMLElement {
 
   // ---- The mouse --------------------------------------------------------------
 
+  // A pointer's page position as the canvas pixel under it.
   _point(event) {
     const box = this._canvas.getBoundingClientRect();
-    const sx = box.width > 0 ? this._canvas.width / box.width : 1;
-    const sy = box.height > 0 ? this._canvas.height / box.height : 1;
-    return { x: Math.floor((event.clientX - box.left) * sx), y: Math.floor((event.clientY - box.top) * sy) };
+    const scale = this._scale();
+    return { x: Math.floor((event.clientX - box.left) * scale.x), y: Math.floor((event.clientY - box.top) * scale.y) };
   }
 
   _listen() {
@@ -382,12 +436,15 @@ class LumoraMovie extends HTMLElement {
     this._panPoll = 0;
   }
 
+  // The player's outline is in canvas pixels, the page's in CSS pixels.
   _showOutline() {
     const box = this._player === null ? null : this._player.panOutline();
     this._outline.hidden = box === null;
     if (box === null) return;
+    const scale = this._scale();
     Object.assign(this._outline.style, {
-      left: `${box.x}px`, top: `${box.y}px`, width: `${box.width}px`, height: `${box.height}px`,
+      left: `${box.x / scale.x}px`, top: `${box.y / scale.y}px`,
+      width: `${box.width / scale.x}px`, height: `${box.height / scale.y}px`,
     });
   }
 
@@ -470,7 +527,13 @@ class LumoraMovie extends HTMLElement {
   // The misspelt name old pages call: one frame forward.
   Borward() { this.GotoFrame(this.CurrentFrame() + 1); }
   PercentLoaded() { return this._player === null ? 0 : this._player.percentLoaded(); }
-  Pan(x, y, mode) { if (this._player !== null) this._player.pan(int32(x), int32(y), int32(mode)); }
+  // Distances in pixels are the page's (CSS) pixels, as a page's script
+  // means them; the player counts canvas pixels.
+  Pan(x, y, mode) {
+    if (this._player === null) return;
+    const scale = int32(mode) === PanPixels ? this._scale() : { x: 1, y: 1 };
+    this._player.pan(Math.round(int32(x) * scale.x) | 0, Math.round(int32(y) * scale.y) | 0, int32(mode));
+  }
   Zoom(percent) { if (this._player !== null) this._player.zoom(int32(percent)); }
   SetZoomRect(left, top, right, bottom) {
     if (this._player !== null) this._player.setZoomRect(int32(left), int32(top), int32(right), int32(bottom));

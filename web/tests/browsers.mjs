@@ -49,8 +49,16 @@ async function launchChromium(extension) {
     const browser = await chromium.launch({ executablePath: chromiumPath(), args: ChromiumArgs });
     return {
       name: 'chromium',
-      newPage: ({ viewport = { width: 800, height: 600 }, deviceScaleFactor = 1 } = {}) =>
-        browser.newPage({ viewport, deviceScaleFactor }),
+      newPage: async ({ viewport = { width: 800, height: 600 }, deviceScaleFactor = 1 } = {}) => {
+        const page = await browser.newPage({ viewport, deviceScaleFactor });
+        // As a window moved to a screen of another density.
+        page.setDeviceScaleFactor = async (ratio) => {
+          const session = await page.context().newCDPSession(page);
+          await session.send('Emulation.setDeviceMetricsOverride',
+            { ...page.viewportSize(), deviceScaleFactor: ratio, mobile: false });
+        };
+        return page;
+      },
       close: () => browser.close(),
     };
   }
@@ -86,14 +94,17 @@ async function launchFirefox(extension) {
     newPage: async ({ viewport = { width: 800, height: 600 }, deviceScaleFactor = 1 } = {}) => {
       const page = await browser.newPage();
       await page.setViewport({ ...viewport, deviceScaleFactor });
-      return playwrightLike(page);
+      const like = playwrightLike(page);
+      like.setDeviceScaleFactor = (ratio) => page.setViewport({ ...viewport, deviceScaleFactor: ratio });
+      return like;
     },
     close: () => browser.close(),
   };
 }
 
 // A puppeteer page with the calls the tests make, under playwright's names
-// and argument orders.
+// and argument orders. Pages of both browsers also have
+// setDeviceScaleFactor(ratio), which changes the ratio of a page shown.
 function playwrightLike(page) {
   return {
     puppeteer: page,

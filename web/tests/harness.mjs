@@ -147,10 +147,17 @@ export function digest(picture) {
   return h;
 }
 
-// Where the element's canvas pixel (x, y) is on the page.
+// Where the middle of the element's canvas pixel (x, y) is on the page
+// (a canvas pixel is a CSS pixel only at a device pixel ratio of 1).
 export async function pagePoint(page, x, y, selector = 'lumora-movie') {
-  const box = await page.locator(selector).boundingBox();
-  return { x: box.x + x + 0.5, y: box.y + y + 0.5 };
+  return page.evaluate(([s, px, py]) => {
+    const canvas = document.querySelector(s).shadowRoot.querySelector('canvas');
+    const box = canvas.getBoundingClientRect();
+    return {
+      x: box.left + (px + 0.5) * box.width / canvas.width,
+      y: box.top + (py + 0.5) * box.height / canvas.height,
+    };
+  }, [selector, x, y]);
 }
 
 // Polls `probe` until `done(value)` holds; answers the last value. The

@@ -37,9 +37,10 @@ const recorder = () => {
   window._DoLMCommand = (command, target) => window.called.push(['unnamed', command, target]);
 };
 
-async function buttonsPage(attrs = 'name=buttons') {
+async function buttonsPage(attrs = 'name=buttons', deviceScaleFactor = 1) {
   const page = await openPage(world, 'buttons',
-    `<lumora-movie src="/t/buttons.lmr" width=200 height=100 ${attrs}></lumora-movie>`, { init: recorder });
+    `<lumora-movie src="/t/buttons.lmr" width=200 height=100 ${attrs}></lumora-movie>`,
+    { init: recorder, deviceScaleFactor });
   await waitLoaded(page);
   return page;
 }
@@ -82,6 +83,24 @@ describe('buttons', () => {
     assert.equal(await looks(page), Green);
     assert.deepEqual(await recorded(page, 'opened'), [['next.html', '_blank']]);
     assert.deepEqual(await recorded(page, 'commands'), []);
+    await page.close();
+  });
+
+  // The canvas holds twice the pixels there: the pointer's page position is
+  // mapped to the canvas pixel under it.
+  test('at a device pixel ratio of 2 a click finds the button under the pointer', async () => {
+    const page = await buttonsPage('name=buttons', 2);
+    const on = await pagePoint(page, 100, 100);
+    await page.mouse.move(on.x, on.y);
+    assert.equal(await looks(page, 100, 100), Green);
+    await page.mouse.down();
+    assert.equal(await looks(page, 100, 100), Blue);
+    await page.mouse.up();
+    assert.deepEqual(await recorded(page, 'opened'), [['next.html', '_blank']]);
+    const off = await pagePoint(page, 10, 10);
+    await page.mouse.move(off.x, off.y);
+    assert.equal(await looks(page, 100, 100), Red);
+    assert.deepEqual(page.errors, []);
     await page.close();
   });
 

@@ -65,3 +65,42 @@ for (const [how, src, attrs] of [
     await page.close();
   });
 }
+
+// The canvas holds the screen's own pixels: the element's CSS size times
+// the device pixel ratio, drawn as lmr2png draws a picture of that size,
+// while the element keeps its size on the page.
+describe('crisp at every device pixel ratio', () => {
+  const windmill = path.join(samples, 'windmill.lmr');
+  const element = '<lumora-movie src="/samples/windmill.lmr" width=276 height=200 quality=high play=false></lumora-movie>';
+  const expectSharp = async (page, ratio) => {
+    const expected = referencePixels(world, windmill, { size: `${276 * ratio}x${200 * ratio}`, quality: 'high' });
+    assert.equal(pictureDifference(await canvasPixels(page), expected), null, `ratio ${ratio}`);
+    const box = await page.locator('lumora-movie').boundingBox();
+    assert.deepEqual([box.width, box.height], [276, 200], `ratio ${ratio}`);
+  };
+  for (const ratio of [1, 1.5, 2]) {
+    test(`at ratio ${ratio}`, async () => {
+      const page = await openPage(world, 'ratio', element, { deviceScaleFactor: ratio });
+      await waitLoaded(page);
+      await expectSharp(page, ratio);
+      assert.deepEqual(page.errors, []);
+      await page.close();
+    });
+  }
+  // Browsers report a new ratio (page zoom, a window moved to a denser
+  // screen) as a media query change; where they emulate one they may not,
+  // and a playing movie takes it up at its next frame.
+  test('a playing movie follows a change of the ratio', async () => {
+    const page = await openPage(world, 'ratio-change',
+      '<lumora-movie src="/samples/windmill.lmr" width=276 height=200 quality=high></lumora-movie>');
+    await waitLoaded(page);
+    for (const ratio of [2, 1.5]) {
+      await page.setDeviceScaleFactor(ratio);
+      const shown = await eventually(() => canvasPixels(page), (p) => p.width === 276 * ratio);
+      const expected = referencePixels(world, windmill, { size: `${276 * ratio}x${200 * ratio}`, quality: 'high', frame: shown.frame });
+      assert.equal(pictureDifference(shown, expected), null, `ratio ${ratio}, frame ${shown.frame}`);
+    }
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+});
