@@ -94,7 +94,7 @@ Time:
 
 Encoding:
   --crf N           video quality, lower is better: H.264 0-51 (default
-                    18), VP9 0-63 (default 24), VP8 4-63 (default 8)
+                    18), VP9 0-63 (default 28), VP8 0-63 (default 10)
   --codec C         the WebM codec: vp9 (default) or vp8
   --palette P       GIF palette: auto (default: one for the movie when its
                     colours fit, else one a frame when each frame's do,

@@ -13,8 +13,8 @@ struct CodecFacts {
 
 CodecFacts factsOf(VideoCodec codec) {
   switch (codec) {
-    case VideoCodec::Vp9: return {"libvpx-vp9", "webm", 24, 63};
-    case VideoCodec::Vp8: return {"libvpx", "webm", 8, 63};
+    case VideoCodec::Vp9: return {"libvpx-vp9", "webm", 28, 63};
+    case VideoCodec::Vp8: return {"libvpx", "webm", 10, 63};
     case VideoCodec::H264: break;
   }
   return {"libx264", "mp4", 18, 51};
