@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "player/engine/movie.h"
 #include "tools/lmr2png/tests/lmr2png_fixture.h"
 #include "tools/lmrexport/export_command.h"
 #include "tools/lmrexport/frame_sink.h"
@@ -74,6 +75,20 @@ inline Bytes flatMovie() {
                       rectangleShape(1, "#ff0000", 100, 100, 400, 300) +
                       rectangleShape(2, "#00c0ff", 300, 200, 700, 500) +
                       "place 1 1\nframe\nplace 2 2\nframe\nremove 1 1\nframe\n");
+}
+
+// The first `bytes` of a movie, as a download broken off leaves it.
+inline Bytes firstBytes(const Bytes& whole, size_t bytes) {
+  return Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(std::min(bytes, whole.size())));
+}
+
+// Where frame k's tags end in the movie: the engine's cursor once frame k
+// is complete.
+inline size_t frameEnd(const Bytes& bytes, int k) {
+  Movie movie;
+  movie.appendData(bytes.data(), static_cast<int32_t>(bytes.size()));
+  movie.seekFrame(k);
+  return static_cast<size_t>(movie.reader.pos);
 }
 
 struct RunResult {

@@ -5,13 +5,14 @@
 
 #include <gtest/gtest.h>
 
-#include "player/engine/movie.h"
 #include "tools/lmrexport/tests/export_fixture.h"
 
 namespace lmr::lmrexport {
 namespace {
 
 using test::Bytes;
+using test::firstBytes;
+using test::frameEnd;
 using test::movie;
 using test::ScratchFolder;
 
@@ -37,18 +38,6 @@ Pass play(const ScratchFolder& scratch, const Bytes& bytes, bool loop = true, in
     return true;
   });
   return pass;
-}
-
-// The first `bytes` of a movie, as a cut-off download leaves it.
-Bytes firstBytes(const Bytes& whole, size_t bytes) { return Bytes(whole.begin(), whole.begin() + bytes); }
-
-// Where frame k's tags end in the movie: the engine's cursor once frame k
-// is complete.
-size_t frameEnd(const Bytes& bytes, int k) {
-  Movie movie;
-  movie.appendData(bytes.data(), static_cast<int32_t>(bytes.size()));
-  movie.seekFrame(k);
-  return static_cast<size_t>(movie.reader.pos);
 }
 
 TEST(Playback, OnePassEndsWhereThePlayerWouldStopOrLoop) {
