@@ -13,7 +13,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool namedMovie(const std::string& name) {
+// Named NAME.lmr, in any case, with a NAME.
+bool namedMovie(const std::string& path) {
+  const std::string name = path.substr(path.rfind('/') + 1);
   if (name.size() <= 4) return false;
   std::string ending = name.substr(name.size() - 4);
   for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

@@ -317,7 +317,12 @@ bool endsWith(const std::string& text, const std::string& end) {
 bool resolveSingleOutput(Parsing& p, std::string& error) {
   Options& out = p.o;
   NumberedName names;
-  const bool numbered = NumberedName::parse(std::filesystem::path(out.outputPath).filename().string(), names);
+  const std::string fileName = std::filesystem::path(out.outputPath).filename().string();
+  const bool numbered = NumberedName::parse(fileName, names);
+  if (!numbered && fileName.find('%') != std::string::npos) {
+    error = "a '%' in " + fileName + " must be one frame number, %d or %04d (%% for a '%')";
+    return false;
+  }
   if (!p.formatGiven) {
     static const std::pair<const char*, OutputFormat> endings[] = {
         {".mp4", OutputFormat::Mp4}, {".webm", OutputFormat::Webm}, {".gif", OutputFormat::Gif},
