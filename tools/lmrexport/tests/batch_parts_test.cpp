@@ -18,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::ScratchFolder;
 
-TEST(BatchTree, OutputsAreNamedWithoutLmrUnlessTwoFilesWouldMeet) {
+TEST(ExportBatchTree, OutputsAreNamedWithoutLmrUnlessTwoFilesWouldMeet) {
   ScratchFolder scratch;
   const std::string root = scratch.file("tree");
   for (const char* name : {"a/intro.lmr", "a/intro", "a/Logo.LMR", "b/clip.bin", "b/x.lmr", "b/.lmr", "out/old.lmr"}) {
@@ -43,7 +43,7 @@ TEST(BatchTree, OutputsAreNamedWithoutLmrUnlessTwoFilesWouldMeet) {
   EXPECT_FALSE(listTree(root + "/a/intro", "", files, problems, error));
 }
 
-TEST(BatchTree, ShardsCoverEveryFileOnceInOrder) {
+TEST(ExportBatchTree, ShardsCoverEveryFileOnceInOrder) {
   for (size_t count = 0; count <= 12; ++count) {
     for (int32_t shards = 1; shards <= 5; ++shards) {
       size_t next = 0;
@@ -59,7 +59,7 @@ TEST(BatchTree, ShardsCoverEveryFileOnceInOrder) {
   }
 }
 
-TEST(BatchTree, MoviesAreKnownByTheirFirstBytes) {
+TEST(ExportBatchTree, MoviesAreKnownByTheirFirstBytes) {
   ScratchFolder scratch;
   struct Case {
     const char* name;
@@ -78,7 +78,7 @@ TEST(BatchTree, MoviesAreKnownByTheirFirstBytes) {
   EXPECT_EQ(classifyFile(scratch.file("missing.lmr")), FileKind::Unreadable);
 }
 
-TEST(JobPool, ACrashOrAHangCostsOnlyItsOwnJob) {
+TEST(ExportJobPool, ACrashOrAHangCostsOnlyItsOwnJob) {
   std::vector<JobOutcome> outcomes(4);
   std::vector<int> order;
   JobPool pool(2, 1);
@@ -123,7 +123,7 @@ MovieRecord awkwardRecord() {
   return r;
 }
 
-TEST(MovieRecord, ComesBackFromItsTextAsItWas) {
+TEST(ExportMovieRecord, ComesBackFromItsTextAsItWas) {
   const MovieRecord r = awkwardRecord();
   MovieRecord back;
   ASSERT_TRUE(parseRecord(serializeRecord(r), back));
@@ -137,13 +137,13 @@ TEST(MovieRecord, ComesBackFromItsTextAsItWas) {
   EXPECT_FALSE(parseRecord("", back));
 }
 
-TEST(MovieRecord, RatesAreWrittenExactly) {
+TEST(ExportMovieRecord, RatesAreWrittenExactly) {
   const std::pair<uint32_t, const char*> cases[] = {
       {12 << 8, "12"}, {0x0C80, "12.5"}, {0x1DF9, "29.97265625"}, {1, "0.00390625"}, {0, "0"}};
   for (const auto& [rate, text] : cases) EXPECT_EQ(rateText(rate), text);
 }
 
-TEST(Report, LinesAreValidCsvAndJsonWhateverTheNames) {
+TEST(ExportReport, LinesAreValidCsvAndJsonWhateverTheNames) {
   const MovieRecord r = awkwardRecord();
   EXPECT_EQ(csvLine(r, {"mp4", "gif"}),
             "\"odd\tname\nwith \\ and \"\"quotes\"\", commas\",1234,3,550,400,12.5,36,20,ended early,data ended,"
@@ -164,7 +164,7 @@ TEST(Report, LinesAreValidCsvAndJsonWhateverTheNames) {
   EXPECT_NE(line.find("\"rate\":null,"), std::string::npos);
 }
 
-TEST(NumberedName, HoldsOneFrameNumber) {
+TEST(ExportNumberedName, HoldsOneFrameNumber) {
   struct Case {
     const char* pattern;
     bool valid;

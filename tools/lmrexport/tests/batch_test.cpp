@@ -93,7 +93,7 @@ struct Tree {
   }
 };
 
-TEST(Batch, ExportsEveryMovieOfTheTreeAndReportsEach) {
+TEST(ExportBatch, ExportsEveryMovieOfTheTreeAndReportsEach) {
   const Tree tree;
   const test::RunResult run = tree.batch({"--jobs", "2"});
   EXPECT_EQ(run.status, ExitEndedEarly) << run.err;
@@ -152,7 +152,7 @@ TEST(Batch, ExportsEveryMovieOfTheTreeAndReportsEach) {
   }
 }
 
-TEST(Batch, AResumedRunKeepsWhatIsNewerThanItsMovieAndReportsTheSame) {
+TEST(ExportBatch, AResumedRunKeepsWhatIsNewerThanItsMovieAndReportsTheSame) {
   const Tree tree;
   ASSERT_EQ(tree.batch().status, ExitEndedEarly);
   const std::string csv = text(tree.out + "/report.csv");
@@ -176,7 +176,7 @@ TEST(Batch, AResumedRunKeepsWhatIsNewerThanItsMovieAndReportsTheSame) {
   EXPECT_EQ(lines(text(tree.out + "/report.csv"))[4], lines(csv)[4]);
 }
 
-TEST(Batch, ShardsReportWhatOneRunReportsWhenPutTogetherInOrder) {
+TEST(ExportBatch, ShardsReportWhatOneRunReportsWhenPutTogetherInOrder) {
   const Tree whole;
   ASSERT_EQ(whole.batch().status, ExitEndedEarly);
   const Tree split;

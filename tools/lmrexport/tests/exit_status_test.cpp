@@ -14,7 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::ScratchFolder;
 
-TEST(ExitStatus, EachOutcomeHasItsStatusAndMessage) {
+TEST(ExportExitStatus, EachOutcomeHasItsStatusAndMessage) {
   struct Case {
     const char* what;
     std::vector<std::string> args;  // MOVIE, OUT, SCRATCH are replaced
@@ -72,7 +72,7 @@ TEST(ExitStatus, EachOutcomeHasItsStatusAndMessage) {
   }
 }
 
-TEST(ExitStatus, TheProgramSaysTheSame) {
+TEST(ExportExitStatus, TheProgramSaysTheSame) {
   ScratchFolder scratch;
   const std::string text = scratch.write("text.lmr", test::Bytes(200, 'x'));
   const std::string program = LMREXPORT_PROGRAM;

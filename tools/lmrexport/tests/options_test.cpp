@@ -16,7 +16,7 @@ Options parsed(const std::vector<std::string>& args) {
   return options;
 }
 
-TEST(Options, TheOutputsNameTellsItsFormat) {
+TEST(ExportOptions, TheOutputsNameTellsItsFormat) {
   struct Case {
     const char* name;
     std::vector<std::string> extra;
@@ -36,7 +36,7 @@ TEST(Options, TheOutputsNameTellsItsFormat) {
   }
 }
 
-TEST(Options, ValuesAreReadAsTheHelpSays) {
+TEST(ExportOptions, ValuesAreReadAsTheHelpSays) {
   const Options o = parsed({"m.lmr", "-o", "a.mp4", "--size", "320x240", "--quality", "HIGH", "--frames", "5-9",
                             "--cap", "90s", "--loops", "3", "--bgcolor", "#102030", "--crf", "22", "--no-loop",
                             "--scale", "noborder", "--salign", "lt"});
@@ -74,7 +74,7 @@ TEST(Options, ValuesAreReadAsTheHelpSays) {
             (std::vector<OutputFormat>{OutputFormat::Gif, OutputFormat::Poster}));
 }
 
-TEST(Options, CommandsThatMeanNothingAreRefusedWithAReason) {
+TEST(ExportOptions, CommandsThatMeanNothingAreRefusedWithAReason) {
   struct Case {
     std::vector<std::string> args;
     const char* reason;
@@ -116,7 +116,7 @@ TEST(Options, CommandsThatMeanNothingAreRefusedWithAReason) {
   }
 }
 
-TEST(Options, HelpNeedsNothingElse) {
+TEST(ExportOptions, HelpNeedsNothingElse) {
   const Options o = parsed({"--help"});
   EXPECT_TRUE(o.help);
   EXPECT_NE(std::string(HelpText).find("Exit status"), std::string::npos);

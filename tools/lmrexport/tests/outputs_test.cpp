@@ -27,7 +27,7 @@ std::vector<Picture> references(const ScratchFolder& scratch, const std::string&
   return pictures;
 }
 
-TEST(Outputs, ApngAndPngSequenceHoldLmr2pngsPicturesByteForByte) {
+TEST(ExportOutputs, ApngAndPngSequenceHoldLmr2pngsPicturesByteForByte) {
   ScratchFolder scratch;
   const std::string path = scratch.write("movie.lmr", test::movie(4));
   const std::vector<Picture> expected = references(scratch, path, 4);
@@ -51,7 +51,7 @@ TEST(Outputs, ApngAndPngSequenceHoldLmr2pngsPicturesByteForByte) {
   EXPECT_FALSE(scratch.names().count("frame-004.png"));
 }
 
-TEST(Outputs, GifIsExactWhereItsPaletteHoldsEveryColour) {
+TEST(ExportOutputs, GifIsExactWhereItsPaletteHoldsEveryColour) {
   // Solid colours without anti-aliasing: 4 colours in all, and each frame
   // fits a palette of its own too.
   for (const char* palette : {"auto", "movie", "frame"}) {
@@ -67,7 +67,7 @@ TEST(Outputs, GifIsExactWhereItsPaletteHoldsEveryColour) {
   }
 }
 
-TEST(Outputs, GifOfManyColoursStaysWithinItsTolerance) {
+TEST(ExportOutputs, GifOfManyColoursStaysWithinItsTolerance) {
   // The stated tolerance for pictures beyond 256 colours: at least 45 dB
   // PSNR in RGB for every frame, whichever palette, undithered or with
   // error diffusion; 35 dB with ordered dithering, whose fixed pattern is
@@ -112,7 +112,7 @@ Bytes visiblePlanes(const uint8_t* planes[3], const int strides[3], int width, i
   return out;
 }
 
-TEST(Outputs, VideosKeepAtLeast42DbOfLmr2pngsPicturesIn420) {
+TEST(ExportOutputs, VideosKeepAtLeast42DbOfLmr2pngsPicturesIn420) {
   struct Case {
     const char* what;
     std::vector<std::string> args;
@@ -166,7 +166,7 @@ TEST(Outputs, VideosKeepAtLeast42DbOfLmr2pngsPicturesIn420) {
   }
 }
 
-TEST(Outputs, LoopsWriteThePassAgainIntoAVideo) {
+TEST(ExportOutputs, LoopsWriteThePassAgainIntoAVideo) {
   ScratchFolder scratch;
   const std::string path = scratch.write("movie.lmr", test::movie(4));
   ASSERT_EQ(test::runExport({path, "-o", scratch.file("out.mp4"), "--loops", "3"}).status, ExitWritten);
@@ -175,7 +175,7 @@ TEST(Outputs, LoopsWriteThePassAgainIntoAVideo) {
   EXPECT_NEAR(probe.duration, 1.0, 1e-6);
 }
 
-TEST(Outputs, AnimatedPicturesRepeatOnlyWhereThePlayerWouldPlayOn) {
+TEST(ExportOutputs, AnimatedPicturesRepeatOnlyWhereThePlayerWouldPlayOn) {
   struct Case {
     const char* what;
     Bytes movie;
@@ -201,7 +201,7 @@ TEST(Outputs, AnimatedPicturesRepeatOnlyWhereThePlayerWouldPlayOn) {
   }
 }
 
-TEST(Outputs, GifTimesEachPictureToTheNearestHundredth) {
+TEST(ExportOutputs, GifTimesEachPictureToTheNearestHundredth) {
   // 18 frames a second: 5.56 hundredths each, given as 6, 5, 6, ... so
   // that every picture starts at the hundredth nearest its own time; 100
   // a second is faster than browsers show, so every other picture goes.

@@ -40,7 +40,7 @@ Pass play(const ScratchFolder& scratch, const Bytes& bytes, bool loop = true, in
   return pass;
 }
 
-TEST(Playback, OnePassEndsWhereThePlayerWouldStopOrLoop) {
+TEST(ExportPlayback, OnePassEndsWhereThePlayerWouldStopOrLoop) {
   struct Case {
     const char* what;
     Bytes bytes;
@@ -74,7 +74,7 @@ TEST(Playback, OnePassEndsWhereThePlayerWouldStopOrLoop) {
   }
 }
 
-TEST(Playback, AFrameZeroThatNeverCompletesShowsWhatCame) {
+TEST(ExportPlayback, AFrameZeroThatNeverCompletesShowsWhatCame) {
   ScratchFolder scratch;
   const Bytes five = movie(5);
   const Pass pass = play(scratch, firstBytes(five, frameEnd(five, 0) - 4));
@@ -84,7 +84,7 @@ TEST(Playback, AFrameZeroThatNeverCompletesShowsWhatCame) {
   EXPECT_EQ(pass.pictures[0].width, test::MovieWidth);
 }
 
-TEST(Playback, EachPictureIsTheFrameLmr2pngRenders) {
+TEST(ExportPlayback, EachPictureIsTheFrameLmr2pngRenders) {
   ScratchFolder scratch;
   // Frame 1 jumps to frame 3: picture 1 shows frame 3, picture 2 frame 4.
   const Pass pass = play(scratch, movie(5, {"", "goto 3"}));
@@ -97,7 +97,7 @@ TEST(Playback, EachPictureIsTheFrameLmr2pngRenders) {
   }
 }
 
-TEST(Playback, TheCallerCanEndThePassAtAnyPicture) {
+TEST(ExportPlayback, TheCallerCanEndThePassAtAnyPicture) {
   ScratchFolder scratch;
   const std::string path = scratch.write("movie.lmr", movie(5));
   std::vector<uint8_t> file;
