@@ -17,7 +17,9 @@
 // detail.target) for a movie's command, calling the page's function
 // NAME_DoLMCommand(command, target) too when the element has a name and the
 // page has that function; "load" once the whole file is in and "error"
-// when it cannot be had. Links open with window.open in their target;
+// when it cannot be had. With the attribute "fullpage" the movie is the
+// page itself, as a movie file opened in the browser: no parameters apply.
+// Links open with window.open in their target;
 // script links only with the attribute "scriptlinks" (see isScriptLink). The
 // page script methods of the plug-in are methods of the element.
 import createLumoraPlayer from './lumora-player.js';
@@ -174,7 +176,8 @@ class LumoraMovie extends HTMLElement {
     const player = new module.Player(this._host);
     this._player = player;
     // Every attribute in the page's order; the player ignores the ones it
-    // does not know.
+    // does not know. A full-page movie (attribute "fullpage") takes none.
+    if (this.hasAttribute('fullpage')) player.fullPage();
     for (const { name, value } of this.attributes) player.setParameter(name, value);
     this._attach(true);
     this._stream(player, run);

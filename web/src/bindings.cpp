@@ -11,6 +11,7 @@ EMSCRIPTEN_BINDINGS(lumora_player) {
   emscripten::class_<WebPlayer>("Player")
       .constructor<emscripten::val>()
       .function("setParameter", &setParameter)
+      .function("fullPage", &setFullPage)
       .function("attach", &attach)
       .function("openStream", &openMovieStream)
       .function("writeReady", &writeReady)

@@ -25,8 +25,11 @@ WebPlayer::WebPlayer(val host) : platform(std::move(host)), player(platform) {
 }
 
 void setParameter(WebPlayer& web, const std::string& name, const std::string& value) {
+  if (web.player.mode == ModeFullPage) return;
   applyParameter(web.player, name.c_str(), value.c_str());
 }
+
+void setFullPage(WebPlayer& web) { web.player.mode = ModeFullPage; }
 
 void attach(WebPlayer& web, int32_t width, int32_t height) {
   Player& player = web.player;

@@ -29,6 +29,10 @@ struct WebPlayer {
 // One attribute of the element, in the page's order (embed_parameters.h).
 void setParameter(WebPlayer& web, const std::string& name, const std::string& value);
 
+// The movie is the page itself, as a movie file opened in the browser:
+// the plug-in's full-page mode, in which page parameters do not apply.
+void setFullPage(WebPlayer& web);
+
 // The canvas is width x height pixels (0: none). A playing movie plays on
 // at the new size; the whole canvas is painted afresh.
 void attach(WebPlayer& web, int32_t width, int32_t height);

@@ -6,6 +6,7 @@
 //   LMR_WEB_SITE  the built site (build/web/www)
 //   LMR_TOOLS     the folder with the native lmrc and lmr2png
 //   LMR_SAMPLES   the compiled sample movies
+//   LMR_WEB_EXTENSION  the built browser extension (beside the site)
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -25,6 +26,8 @@ const fromEnv = (name, fallback) => path.resolve(root, process.env[name] ?? fall
 export const site = fromEnv('LMR_WEB_SITE', 'build/web/www');
 export const tools = fromEnv('LMR_TOOLS', 'build/native-tests/bin');
 export const samples = fromEnv('LMR_SAMPLES', 'build/native-tests/samples');
+// The browser extension, built beside the site.
+export const extension = fromEnv('LMR_WEB_EXTENSION', path.join(path.dirname(site), 'extension'));
 
 // One test file's world: a scratch folder served at /t/ beside the site
 // (at /) and the samples (at /samples/), and a browser (with the extension
