@@ -1,7 +1,8 @@
 // The web player's frame benchmark (web/bench/run_bench.sh builds and runs
-// it): the windmill sample's frame times in headless Chromium against the
-// native build of the same code, the element's own frame cost, twenty
-// movies on one page, and the module's size.
+// it, in Chromium and then in Firefox): the windmill sample's frame times
+// in the headless browser (LMR_BROWSER) against the native build of the
+// same code, the element's own frame cost at device pixel ratios 1 and 2,
+// twenty movies on one page at both ratios, and the module's size.
 //
 //   node web/bench/frame_bench.mjs NATIVE-BENCH WEB-TREE MOVIE [ROUNDS]
 //
@@ -13,7 +14,7 @@ import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 
-import { launchBrowser } from '../tests/browsers.mjs';
+import { browserName, launchBrowser } from '../tests/browsers.mjs';
 import { startServer } from '../serve.mjs';
 
 const [nativeBench, webTree, movie, roundsText = '9'] = process.argv.slice(2);
@@ -48,8 +49,8 @@ const { server, url } = await startServer({
 });
 const browser = await launchBrowser();
 
-async function open(name, viewport = { width: 1200, height: 800 }) {
-  const tab = await browser.newPage({ viewport });
+async function open(name, deviceScaleFactor = 1, viewport = { width: 1200, height: 800 }) {
+  const tab = await browser.newPage({ viewport, deviceScaleFactor });
   await tab.goto(`${url}t/${name}`);
   return tab;
 }
@@ -83,7 +84,9 @@ const framesTab = await open('frames.html');
 await framesTab.waitForFunction(() => window.result !== undefined, null, { timeout: 120000 });
 const web = await framesTab.evaluate(() => window.result);
 const one = await watchTicks(await open('one.html'));
+const oneDense = await watchTicks(await open('one.html', 2));
 const twenty = await watchTicks(await open('twenty.html'));
+const twentyDense = await watchTicks(await open('twenty.html', 2));
 await browser.close();
 server.close();
 fs.rmSync(work, { recursive: true, force: true });
@@ -95,15 +98,25 @@ const gzip = (bytes) => zlib.gzipSync(bytes, { level: 9 }).length;
 const expected = WatchSeconds * 18;
 const fixed = (v, d = 1) => v.toFixed(d).padStart(9);
 
+const browserLabel = browserName === 'firefox' ? 'Firefox' : 'Chromium';
 console.log(`windmill.lmr, ${native.frames} frames at ${Width} x ${Height}, high quality, median of ${rounds} rounds`);
-console.log('                                   native   Chromium      ratio');
+console.log(`                                   native ${browserLabel.padStart(10)}      ratio`);
 console.log(`lmr2png's render, us per frame ${fixed(native.renderMicros)} ${fixed(web.renderMicros)} ${fixed(web.renderMicros / native.renderMicros, 2)}`);
 console.log(`player's step, us per frame    ${fixed(native.playMicros)} ${fixed(web.playMicros)} ${fixed(web.playMicros / native.playMicros, 2)}`);
-console.log(`element's tick with the canvas copy, median: ${(one.medianMillis * 1000).toFixed(0)} us` +
-  ` (${one.counts[0]} ticks of ${expected} in ${WatchSeconds} s)`);
-const reached = twenty.counts.reduce((a, b) => a + b, 0);
-console.log(`20 movies of 110 x 80 on one page: ${reached} of ${20 * expected} frames in ${WatchSeconds} s` +
-  ` (${(100 * reached / (20 * expected)).toFixed(0)}%, the slowest ${Math.min(...twenty.counts)}),` +
-  ` median tick ${(twenty.medianMillis * 1000).toFixed(0)} us`);
+const tickLine = (ratio, ticks) => console.log(`element's tick with the canvas copy at ratio ${ratio}, median:` +
+  ` ${(ticks.medianMillis * 1000).toFixed(0)} us (${ticks.counts[0]} ticks of ${expected} in ${WatchSeconds} s)`);
+tickLine(1, one);
+tickLine(2, oneDense);
+const tickRatio = oneDense.medianMillis / one.medianMillis;
+console.log(`tick at ratio 2 against ratio 1: ${tickRatio.toFixed(2)} times (goal: at most 4, the ratio of pixels):` +
+  ` ${tickRatio <= 4 ? 'met' : 'NOT MET'}`);
+const twentyLine = (ratio, ticks) => {
+  const reached = ticks.counts.reduce((a, b) => a + b, 0);
+  console.log(`20 movies of 110 x 80 on one page at ratio ${ratio}: ${reached} of ${20 * expected} frames in` +
+    ` ${WatchSeconds} s (${(100 * reached / (20 * expected)).toFixed(0)}%, the slowest ${Math.min(...ticks.counts)}),` +
+    ` median tick ${(ticks.medianMillis * 1000).toFixed(0)} us`);
+};
+twentyLine(1, twenty);
+twentyLine(2, twentyDense);
 console.log(`module: lumora-player.wasm ${wasm.length} bytes (${gzip(wasm)} gzipped),` +
   ` lumora-player.js ${glue.length} (${gzip(glue)}), lumora-movie.js ${element.length} (${gzip(element)})`);
