@@ -18,14 +18,19 @@ Usage: ./run.sh COMMAND
           and Pixmoor (PXM97 on the twin) writes the picture page of a
           generated folder tree: build/demo/pixmoor-page.htm, and shots of
           its windows in English and German, build/demo/pixmoor-*
-  test    install what the tests need, build the test trees, then run every
-          suite, each closing with its summary: the native tests (sanitized),
-          the fuzz targets over their corpora, the full Win32 suite on the
-          64-bit test twin under 64-bit Wine, and the i686 deliverables'
-          run: the full suite where 32-bit code runs natively, otherwise
-          one emulated smoke process; then the i686 nphost plays a page
-          through the i686 NPLMR32 (LMR_WINE=0 skips both Wine runs); and
-          the web player's tests in headless Chromium
+  test    install what the tests need, build the test trees and the
+          release package, then run every suite, each closing with its
+          summary: the native tests (sanitized), the fuzz targets over
+          their corpora, the period check of the deliverables and the
+          installer (Windows 95 and NT 4.0 imports, Pentium instructions),
+          the web player's tests in headless Chromium and Firefox, the full
+          Win32 suite on the 64-bit test twin under 64-bit Wine, and the
+          i686 deliverables' run: the full suite where 32-bit code runs
+          natively, otherwise one emulated smoke process; then, with Wine
+          reporting Windows 98 and then NT 4.0, the i686 nphost plays a
+          page through the i686 plug-ins and the i686 PXM97 writes a page;
+          last the installer installs and uninstalls under Wine
+          (LMR_WINE=0 skips every Wine run)
   build [TREE]
           install what TREE needs and build it; TREE is one of
             native  release tools and sample movies      (build/native)
@@ -353,7 +358,7 @@ do_test() {
   stage "period check (Windows 95 and NT 4.0 imports, Pentium instructions)"
   run_period_check || status=1
   stage_done
-  stage "web player in headless Chromium"
+  stage "web player in headless Chromium and Firefox"
   web/run_tests.sh build/native-tests/bin build/native-tests/samples || status=1
   stage_done
 
