@@ -1,6 +1,7 @@
 #include "tools/lmr2png/pixel_readback.h"
 
 #include <cstddef>
+#include <cstring>
 
 #include "player/render/pixel_format.h"
 
@@ -16,6 +17,18 @@ std::vector<uint8_t> offscreenToRgb(const Offscreen& o) {
   for (int32_t y = 0; y < o.height; ++y) {
     // The row once, not per pixel: this runs for every frame of an export.
     const uint8_t* row = OffscreenRow(o, y);
+    if (o.formatIndex == Format32) {
+      // 0x00RRGGBB words, read as ReadPixelColor reads them, without its
+      // choice of format for every pixel.
+      for (int32_t x = 0; x < o.width; ++x) {
+        uint32_t v;
+        std::memcpy(&v, row + 4 * x, sizeof v);
+        *out++ = static_cast<uint8_t>(v >> 16);
+        *out++ = static_cast<uint8_t>(v >> 8);
+        *out++ = static_cast<uint8_t>(v);
+      }
+      continue;
+    }
     for (int32_t x = 0; x < o.width; ++x) {
       const Rgb c = ReadPixelColor(row, o.formatIndex, o.colorTable, x);
       *out++ = static_cast<uint8_t>(c.red);

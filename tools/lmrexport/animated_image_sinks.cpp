@@ -47,7 +47,9 @@ bool ApngFileSink::open(const StreamShape& shape, std::string& error) {
   context->pix_fmt = AV_PIX_FMT_RGB24;
   context->time_base = AVRational{shape.rate.den, shape.rate.num};
   context->framerate = AVRational{shape.rate.num, shape.rate.den};
-  return encoder_.open({{"pred", "mixed"}}, error);
+  // No row prediction: for vector pictures its files are the smallest,
+  // and it is the fastest (only photographs gain from Paeth's, some 20 %).
+  return encoder_.open({{"pred", "none"}}, error);
 }
 
 bool ApngFileSink::add(const Picture& picture, std::string& error) {
