@@ -11,7 +11,8 @@ Usage: ./run.sh COMMAND
   demo    install the demo's packages, build the native tools and sample
           movies (build/native, tools in build/bin, movies in build/samples),
           then render every sample into build/demo: a contact sheet of its
-          frames and its first frame; then play a page with the samples
+          frames, its first frame, and MP4, GIF and APNG files of it made
+          by lmrexport; then play a page with the samples
           embedded through NPLMR32 in nphost, on the x86_64 twin
           (build/win64) under 64-bit Wine: screenshots of the page while it
           loads and once loaded, and of each embed, in build/demo/nphost-*;
@@ -46,7 +47,9 @@ Usage: ./run.sh COMMAND
   bench   build the renderer benchmark in release mode (build/bench) and
           print our render times against cairo's for the same scenes; then
           the deliverables' sizes as users download them (bytes, seconds
-          at 28.8 kbit/s) against their goals
+          at 28.8 kbit/s) against their goals; then the movie export's
+          times against real time and against FFmpeg on raw frames, and
+          its batch throughput (bench/export_bench.sh)
   fuzz [SECONDS]
           build the libFuzzer targets (clang, ASan + UBSan) in build/fuzz and
           run each for SECONDS (default 60) on a copy of its seed corpus;
@@ -389,8 +392,10 @@ do_test() {
 
 do_demo() {
   scripts/install-deps.sh demo win
-  build_tree native lmr2png contact_sheet samples bmp2png
+  build_tree native lmr2png contact_sheet samples bmp2png lmrexport
   samples/render_demo.sh build/bin build/samples build/demo
+  # The samples as every system shows them: MP4, GIF and APNG, and a report.
+  build/bin/lmrexport --batch build/samples -o build/demo --formats mp4,gif,apng
   # The main job: the samples in a page, played by the plug-in in our test
   # browser. The x86_64 twin runs natively under Wine's 64-bit loader.
   scripts/build-win-deps.sh x86_64
@@ -464,6 +469,7 @@ run_period_check() {
 do_bench() {
   scripts/install-deps.sh bench win
   bench/run_bench.sh build/bench
+  bench/export_bench.sh build/bench
   # The deliverables as users download them.
   scripts/build-win-deps.sh i686
   build_tree win32 NPLMR32 NPTMB32 PXM97 >/dev/null
