@@ -69,8 +69,10 @@ void describeExport(const ExportResult& result, MovieRecord& record) {
   }
   std::string error = result.error;
   for (const std::string& warning : result.warnings) error += (error.empty() ? "" : "; ") + warning;
-  for (const std::string& note : result.notes) error += (error.empty() ? "" : "; ") + note;
   record.error = error;
+  std::string note;
+  for (const std::string& text : result.notes) note += (note.empty() ? "" : "; ") + text;
+  record.note = note;
 }
 
 namespace {
@@ -134,7 +136,8 @@ std::string serializeRecord(const MovieRecord& r) {
       << "framesPlayed\t" << r.framesPlayed << "\n"
       << "status\t" << escape(r.status) << "\n"
       << "ending\t" << escape(r.ending) << "\n"
-      << "error\t" << escape(r.error) << "\n";
+      << "error\t" << escape(r.error) << "\n"
+      << "note\t" << escape(r.note) << "\n";
   char seconds[32];
   std::snprintf(seconds, sizeof seconds, "%.3f", r.seconds);
   out << "seconds\t" << seconds << "\n";
@@ -159,6 +162,7 @@ bool parseRecord(const std::string& text, MovieRecord& r) {
     else if (name == "status") r.status = f[1];
     else if (name == "ending") r.ending = f[1];
     else if (name == "error") r.error = f[1];
+    else if (name == "note") r.note = f[1];
     else if (name == "seconds") r.seconds = std::strtod(f[1].c_str(), nullptr);
     else if (name == "output" && f.size() == 4 && toInt(f[3], number)) r.outputs.push_back({f[1], f[2], number});
     else if (!numeric) return false;

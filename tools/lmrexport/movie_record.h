@@ -30,6 +30,7 @@ struct MovieRecord {
   std::string ending;        // how the pass ended; empty when nothing played
   std::vector<OutputRecord> outputs;
   std::string error;  // errors and warnings, "; " between them
+  std::string note;   // worth knowing, no fault: the pass was cut at the cap
   double seconds = 0;
 };
 

@@ -66,7 +66,7 @@ Batch work:
   A batch writes OUT/report.csv and OUT/report.json (one JSON object a
   line): per movie its path, size, version, frame size, rate, frame
   counts, status, how its pass ended, the outputs and their sizes, the
-  error if any and the time taken. Shard K of N writes
+  error if any, a note (a cut) and the time taken. Shard K of N writes
   OUT/report-K-of-N.csv and .json instead (K with leading zeros), and only
   shard 1 writes the CSV header, so the shards' reports merge by
   concatenation in shard order:  cat OUT/report-*-of-N.csv > report.csv

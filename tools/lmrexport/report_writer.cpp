@@ -90,7 +90,7 @@ bool writeText(const std::string& path, const std::string& text, std::string& er
 std::string csvHeader(const std::vector<std::string>& formats) {
   std::string header = "path,bytes,version,width,height,rate,frames_declared,frames_played,status,ending";
   for (const std::string& format : formats) header += "," + format + "," + format + "_bytes";
-  return header + ",error,seconds\n";
+  return header + ",error,note,seconds\n";
 }
 
 std::string csvLine(const MovieRecord& r, const std::vector<std::string>& formats) {
@@ -103,7 +103,7 @@ std::string csvLine(const MovieRecord& r, const std::vector<std::string>& format
     const bool written = output && output->bytes >= 0;
     line += "," + (written ? csvField(output->path) : "") + "," + (written ? std::to_string(output->bytes) : "");
   }
-  return line + "," + csvField(r.error) + "," + secondsText(r.seconds) + "\n";
+  return line + "," + csvField(r.error) + "," + csvField(r.note) + "," + secondsText(r.seconds) + "\n";
 }
 
 std::string jsonLine(const MovieRecord& r) {
@@ -122,7 +122,8 @@ std::string jsonLine(const MovieRecord& r) {
     first = false;
   }
   return line + "],\"error\":" + (r.error.empty() ? "null" : jsonString(r.error)) +
-         ",\"seconds\":" + secondsText(r.seconds) + "}\n";
+         ",\"note\":" + (r.note.empty() ? "null" : jsonString(r.note)) + ",\"seconds\":" + secondsText(r.seconds) +
+         "}\n";
 }
 
 bool writeReport(const std::string& csvPath, const std::string& jsonPath, const std::vector<MovieRecord>& records,

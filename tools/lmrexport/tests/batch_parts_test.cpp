@@ -119,6 +119,7 @@ MovieRecord awkwardRecord() {
   r.ending = "data ended";
   r.outputs = {{"mp4", "odd.mp4", 999}, {"gif", "odd.gif", -1}};
   r.error = "line one\r\nline two";
+  r.note = "cut";
   r.seconds = 1.25;
   return r;
 }
@@ -147,12 +148,12 @@ TEST(ExportReport, LinesAreValidCsvAndJsonWhateverTheNames) {
   const MovieRecord r = awkwardRecord();
   EXPECT_EQ(csvLine(r, {"mp4", "gif"}),
             "\"odd\tname\nwith \\ and \"\"quotes\"\", commas\",1234,3,550,400,12.5,36,20,ended early,data ended,"
-            "odd.mp4,999,,,\"line one\r\nline two\",1.250\n");
+            "odd.mp4,999,,,\"line one\r\nline two\",cut,1.250\n");
   EXPECT_EQ(jsonLine(r),
             "{\"path\":\"odd\\u0009name\\u000awith \\\\ and \\\"quotes\\\", commas\",\"bytes\":1234,\"version\":3,"
             "\"width\":550,\"height\":400,\"rate\":12.5,\"frames_declared\":36,\"frames_played\":20,"
             "\"status\":\"ended early\",\"ending\":\"data ended\",\"outputs\":[{\"format\":\"mp4\",\"path\":\"odd.mp4\","
-            "\"bytes\":999}],\"error\":\"line one\\u000d\\u000aline two\",\"seconds\":1.250}\n");
+            "\"bytes\":999}],\"error\":\"line one\\u000d\\u000aline two\",\"note\":\"cut\",\"seconds\":1.250}\n");
   // A name that is not UTF-8 keeps its bytes as Latin-1 characters; UTF-8
   // stays as it is.
   MovieRecord bytes;

@@ -102,7 +102,7 @@ TEST(ExportBatch, ExportsEveryMovieOfTheTreeAndReportsEach) {
   ASSERT_EQ(report.size(), 7u) << "a header and six movies; picture.txt is no movie";
   EXPECT_EQ(report[0],
             "path,bytes,version,width,height,rate,frames_declared,frames_played,status,ending,"
-            "mp4,mp4_bytes,gif,gif_bytes,poster,poster_bytes,error,seconds");
+            "mp4,mp4_bytes,gif,gif_bytes,poster,poster_bytes,error,note,seconds");
   struct Row {
     const char* path;
     const char* status;
@@ -121,7 +121,7 @@ TEST(ExportBatch, ExportsEveryMovieOfTheTreeAndReportsEach) {
   for (size_t i = 0; i < std::size(rows); ++i) {
     const Row& row = rows[i];
     const std::vector<std::string> f = csvFields(report[i + 1]);
-    ASSERT_EQ(f.size(), 18u) << report[i + 1];
+    ASSERT_EQ(f.size(), 19u) << report[i + 1];
     EXPECT_EQ(f[0], row.path);
     EXPECT_EQ(f[8], row.status) << row.path;
     EXPECT_EQ(f[9], row.ending) << row.path;
@@ -136,9 +136,9 @@ TEST(ExportBatch, ExportsEveryMovieOfTheTreeAndReportsEach) {
     if (!base.empty()) {
       EXPECT_EQ(f[11], std::to_string(fs::file_size(tree.out + "/" + base + ".mp4")));
     }
-    if (row.status != std::string("written")) {
-      EXPECT_FALSE(f[16].empty()) << "an error for " << row.path;
-    }
+    // An error for what is not written whole; a note for the cut.
+    EXPECT_EQ(f[16].empty(), row.status == std::string("written")) << row.path;
+    EXPECT_EQ(f[17].empty(), row.ending != std::string("cut")) << row.path;
   }
   // The facts of one movie in full: a 160 x 120 frame at 12 a second.
   const std::vector<std::string> spin = csvFields(report[4]);
