@@ -33,12 +33,20 @@ async function openOld(name, html = OldPage, site = world.url) {
 const loaded = (page) => page.waitForFunction(() => document.querySelector('lumora-movie')?.loaded === true);
 const LinkPage = '<html><body><a id=movie href="/samples/windmill.lmr">the windmill</a></body></html>';
 
+// Waits until the page shows a document whose address ends in `file`, as
+// the document itself says (a driver's own idea of the address may lag
+// behind a navigation the page made); none while one goes on.
+function waitForDocument(page, file) {
+  const where = () => page.evaluate(() => location.pathname).catch(() => '');
+  return eventually(where, (pathname) => pathname.endsWith(`/${file}`));
+}
+
 // Clicks the page's link to a movie file: the extension's full-window
 // player comes in its place.
 async function followMovieLink(page) {
   const link = await page.locator('#movie').boundingBox();
   await page.mouse.click(link.x + 5, link.y + 5);
-  await eventually(() => page.url(), (url) => new URL(url).pathname.endsWith('/player.html'));
+  await waitForDocument(page, 'player.html');
 }
 
 // One of the extension's pages, opened from its full-window player (a
@@ -48,7 +56,7 @@ async function openExtensionPage(file) {
   const page = await openOld('to-extension', LinkPage, world.url.replace('127.0.0.1', 'localhost'));
   await followMovieLink(page);
   await page.evaluate((f) => location.assign(f), file);
-  await eventually(() => page.url(), (url) => new URL(url).pathname.endsWith(`/${file.split('?')[0]}`));
+  await waitForDocument(page, file.split('?')[0]);
   return page;
 }
 
