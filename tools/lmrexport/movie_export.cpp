@@ -230,13 +230,19 @@ void outputSize(const ExportSettings& settings, const Rect& frameRect, int32_t& 
     return;
   }
   const lmr2png::ImageSize base = lmr2png::defaultImageSize(frameRect);
-  double w = std::round(base.width * settings.scale);
-  double h = std::round(base.height * settings.scale);
-  const double longer = std::max(w, h);
-  if (longer > lmr2png::MaxImageSide) {
-    w = std::floor(w * lmr2png::MaxImageSide / longer);
-    h = std::floor(h * lmr2png::MaxImageSide / longer);
-  }
+  double w = base.width;
+  double h = base.height;
+  // The longer side down to `side`, the aspect kept.
+  const auto fit = [&](double side) {
+    const double longer = std::max(w, h);
+    if (longer <= side) return;
+    w = std::floor(w * side / longer);
+    h = std::floor(h * side / longer);
+  };
+  fit(MaxDefaultSide);
+  w = std::round(w * settings.scale);
+  h = std::round(h * settings.scale);
+  fit(lmr2png::MaxImageSide);
   width = std::max(1, static_cast<int32_t>(w));
   height = std::max(1, static_cast<int32_t>(h));
 }

@@ -77,6 +77,11 @@ struct ExportResult {
 ExportResult exportMovie(const std::string& moviePath, const std::vector<OutputRequest>& outputs,
                          const ExportSettings& settings, ProgressBar* progress);
 
+// A movie's own size is kept to this many pixels on its longer side
+// (4K video): a header may declare any frame, and a batch must not spend
+// hundreds of megabytes a picture on one. --size and --scale go further.
+constexpr int32_t MaxDefaultSide = 3840;
+
 // The picture size for a movie's frame rectangle under the settings.
 void outputSize(const ExportSettings& settings, const Rect& frameRect, int32_t& width, int32_t& height);
 // Frames per second as a fraction, from the header's 8.8 rate.

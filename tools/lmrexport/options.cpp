@@ -75,9 +75,11 @@ Batch work:
 
 Picture:
   --size WxH        the picture size in pixels, 1 to 8000 a side. Default:
-                    the movie's frame rectangle at 20 movie units a pixel
-  --scale F         the default size times F (e.g. 0.5, 2): vectors are
-                    rendered at that size, not scaled afterwards
+                    the movie's frame rectangle at 20 movie units a pixel,
+                    at most 3840 on its longer side
+  --scale F         the default size times F (e.g. 0.5, 2; at most 8000 a
+                    side): vectors are rendered at that size, not scaled
+                    afterwards
   --scale MODE      how the frame fits a --size of another shape: showall
                     (default), noborder or exactfit
   --salign LRTB     alignment, any of the letters L, R, T, B

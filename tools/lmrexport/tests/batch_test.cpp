@@ -7,8 +7,10 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <thread>
 
+#include "player/engine/movie.h"
 #include "tools/lmrexport/exit_status.h"
 #include "tools/lmrexport/tests/export_fixture.h"
 
@@ -191,6 +193,65 @@ TEST(ExportBatch, ShardsReportWhatOneRunReportsWhenPutTogetherInOrder) {
   EXPECT_FALSE(fs::exists(split.out + "/report.csv"));
   EXPECT_EQ(withoutSeconds(csv), withoutSeconds(text(whole.out + "/report.csv")));
   EXPECT_EQ(withoutJsonSeconds(json), withoutJsonSeconds(text(whole.out + "/report.json")));
+}
+
+TEST(ExportBatch, HostileMoviesGetAStatusAndWhatPlayedWhileTheRestGoesOn) {
+  ScratchFolder scratch;
+  const std::string root = scratch.file("tree"), out = scratch.file("out");
+  fs::create_directories(root);
+  const Bytes good = test::movie(3);
+  // Tags after the header replaced by noise from a fixed seed.
+  Movie header;
+  header.appendData(good.data(), static_cast<int32_t>(good.size()));
+  header.readHeader();
+  Bytes noise = good;
+  uint32_t state = 12345;
+  for (size_t i = static_cast<size_t>(header.firstTagOffset); i < noise.size(); ++i) {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    noise[i] = static_cast<uint8_t>(state);
+  }
+  Bytes huge = good;  // declares 2 GiB
+  for (const size_t i : {4, 5, 6}) huge[i] = 0xFF;
+  huge[7] = 0x7F;
+  std::string source = test::movieSource(3);
+  source.replace(source.find("rate 12"), 7, "rate 0");
+  std::string endless = test::movieSource(2);
+  // After frame 0, a tag whose long header claims 2 GiB of body.
+  endless.insert(endless.find("frame\n") + 6, "bytes <bf 0f ff ff ff 7f>\n");
+  const std::pair<const char*, Bytes> files[] = {
+      {"good.lmr", good},
+      {"noise.lmr", noise},
+      {"huge.lmr", huge},
+      {"signature.lmr", Bytes{'L', 'M', 'V'}},
+      {"zero-rate.lmr", test::compileMovie(source)},
+      {"long-tag.lmr", test::compileMovie(endless)},
+  };
+  for (const auto& [name, bytes] : files) scratch.write("tree/" + std::string(name), bytes);
+
+  const test::RunResult run =
+      test::runExport({"--batch", root, "-o", out, "--formats", "mp4,gif", "--cap", "6", "--quiet"});
+  EXPECT_EQ(run.status, ExitEndedEarly) << run.err;
+  std::map<std::string, std::vector<std::string>> rows;
+  for (const std::string& line : lines(text(out + "/report.csv"))) rows[csvFields(line)[0]] = csvFields(line);
+  ASSERT_EQ(rows.size(), 7u) << "a header and a line for each file";
+  // path: status, ending, frames played, rate
+  const std::map<std::string, std::vector<std::string>> expected = {
+      {"good.lmr", {"written", "end", "3", "12"}},
+      {"huge.lmr", {"not a movie", "", "0", ""}},
+      {"signature.lmr", {"not a movie", "", "0", ""}},
+      {"zero-rate.lmr", {"written", "end", "3", "0"}},
+      {"long-tag.lmr", {"ended early", "data ended", "1", "12"}},
+  };
+  for (const auto& [path, want] : expected) {
+    const std::vector<std::string>& f = rows[path];
+    ASSERT_EQ(f.size(), 17u) << path;
+    EXPECT_EQ((std::vector<std::string>{f[8], f[9], f[7], f[5]}), want) << path;
+  }
+  EXPECT_NE(rows["noise.lmr"][8], "failed") << "noise plays as far as it is sound, in a process that lives";
+  EXPECT_EQ(test::probe(out + "/zero-rate.mp4").rate, "1/1") << "the player shows a rate of 0 at one a second";
+  EXPECT_EQ(test::probe(out + "/long-tag.gif").frames, 1);
 }
 
 }  // namespace

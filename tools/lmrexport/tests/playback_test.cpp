@@ -1,10 +1,11 @@
 // One pass of a movie as the player plays it: how many pictures, how the
-// pass ends, and whether the player would play on; and that each picture
-// is the frame lmr2png renders.
+// pass ends, and whether the player would play on; that each picture is
+// the frame lmr2png renders; and the pictures' size.
 #include "tools/lmrexport/movie_playback.h"
 
 #include <gtest/gtest.h>
 
+#include "tools/lmrexport/movie_export.h"
 #include "tools/lmrexport/tests/export_fixture.h"
 
 namespace lmr::lmrexport {
@@ -113,6 +114,36 @@ TEST(ExportPlayback, TheCallerCanEndThePassAtAnyPicture) {
   EXPECT_EQ(handed, 2);
   EXPECT_EQ(result.ending, PassEnding::Interrupted);
   EXPECT_TRUE(result.playsOn);
+}
+
+TEST(ExportPlayback, PicturesAreTheFramesSizeWithinLimits) {
+  struct Case {
+    Rect frame;  // movie units, 20 a pixel
+    int32_t width, height;
+    double scale;
+    int32_t expectedWidth, expectedHeight;
+  };
+  const Case cases[] = {
+      {{0, 11000, 0, 8000}, 0, 0, 1, 550, 400},
+      {{0, 11000, 0, 8000}, 0, 0, 0.5, 275, 200},
+      {{0, 11000, 0, 8000}, 0, 0, 2.5, 1375, 1000},
+      {{0, 11000, 0, 8000}, 320, 90, 1, 320, 90},
+      // A header may declare any frame: its own size stays within 4K...
+      {{0, 2000000, 0, 1000000}, 0, 0, 1, MaxDefaultSide, MaxDefaultSide / 2},
+      // ... and a scale within what the renderer can address.
+      {{0, 2000000, 0, 1000000}, 0, 0, 4, 8000, 4000},
+      {{0, 1, 0, 1}, 0, 0, 1, 1, 1},
+  };
+  for (const Case& c : cases) {
+    ExportSettings settings;
+    settings.width = c.width;
+    settings.height = c.height;
+    settings.scale = c.scale;
+    int32_t width = 0, height = 0;
+    outputSize(settings, c.frame, width, height);
+    EXPECT_EQ(width, c.expectedWidth) << c.frame.xmax << " x" << c.scale;
+    EXPECT_EQ(height, c.expectedHeight) << c.frame.xmax << " x" << c.scale;
+  }
 }
 
 }  // namespace
