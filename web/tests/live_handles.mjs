@@ -127,10 +127,10 @@ export function installLiveHandles() {
 }
 
 // The page's figures now: timers (one-shots, intervals, frame requests),
-// listeners by place, and the player module's memory, once a module was
-// made (`module` is a page expression that yields it, or nothing):
-// heapInUse (the allocator's bytes in use), memoryBytes (the WebAssembly
-// memory's size) and handles (JavaScript values held by C++).
+// listeners by place, and the memory of the player module the page keeps
+// in window.__lumoraModule (null before one was made): heapInUse (the
+// allocator's bytes in use), memoryBytes (the WebAssembly memory's size)
+// and handles (JavaScript values held by C++).
 export async function liveFigures(page) {
   return page.evaluate(() => {
     const live = window.__liveHandles;

@@ -30,10 +30,10 @@ export const CycleKinds = [
 ];
 
 // Runs `count` cycles, numbered from `from`, in the page; movies come from
-// the folder `samples` (a URL path). Throws with the cycle's number and
-// kind when one does not come to its end.
-export async function runCycles(page, { from = 0, count, samples = '/samples/' }) {
-  await page.evaluate(async ({ first, total, kinds, folder }) => {
+// the folder `samples` (a URL path) and play `momentMillis` once loaded.
+// Throws with the cycle's number and kind when one does not come to its end.
+export async function runCycles(page, { from = 0, count, samples = '/samples/', momentMillis = 120 }) {
+  await page.evaluate(async ({ first, total, kinds, folder, moment }) => {
     const stage = document.getElementById('stage');
     const pause = (millis) => new Promise((resolve) => setTimeout(resolve, millis));
     let where = '';
@@ -47,8 +47,7 @@ export async function runCycles(page, { from = 0, count, samples = '/samples/' }
     const loadedPlaying = async (movie) => {
       await until('load', () => movie.loaded);
       window.__lumoraModule ??= movie._module;
-      // A moment of play: two frames at the movies' 12 to 18 a second.
-      await pause(120);
+      await pause(moment);
     };
     for (let i = first; i < first + total; i += 1) {
       const kind = kinds[i % kinds.length];
@@ -84,7 +83,7 @@ export async function runCycles(page, { from = 0, count, samples = '/samples/' }
       }
       stage.replaceChildren();
     }
-  }, { first: from, total: count, kinds: CycleKinds, folder: samples });
+  }, { first: from, total: count, kinds: CycleKinds, folder: samples, moment: momentMillis });
 }
 
 // Lets what the removed players left behind finish: a pending frame, a
