@@ -54,23 +54,24 @@ async function collectGarbage() {
   return usedSize;
 }
 
-async function figures(moment) {
+const playingNow = () => page.evaluate(() =>
+  [...document.querySelectorAll('lumora-movie')].filter((movie) => movie.IsPlaying()).length);
+
+async function figures(moment, playing) {
   await quiet(page);
   const jsHeap = await collectGarbage();
-  const live = await liveFigures(page);
-  const playing = await page.evaluate(() =>
-    [...document.querySelectorAll('lumora-movie')].filter((movie) => movie.IsPlaying()).length);
-  return { moment, ...live, jsHeap, playing };
+  return { moment, ...await liveFigures(page), jsHeap, playing: playing ?? await playingNow() };
 }
 
-// The playing movies stopped and at frame 0, so their figures compare
-// whatever frame each was at; then they play on.
+// The playing movies (counted first) stopped and at frame 0, so their
+// figures compare whatever frame each was at; then they play on.
 async function atRest(moment) {
+  const playing = await playingNow();
   await page.evaluate(() => document.querySelectorAll('lumora-movie').forEach((movie) => {
     movie.StopPlay();
     movie.GotoFrame(0);
   }));
-  const shown = await figures(moment);
+  const shown = await figures(moment, playing);
   await page.evaluate(() => document.querySelectorAll('lumora-movie').forEach((movie) => movie.Play()));
   return shown;
 }
@@ -102,8 +103,13 @@ await page.evaluate((count) => {
     stage.append(movie);
   }
 }, elements);
-await page.waitForFunction(() => [...document.querySelectorAll('lumora-movie')].every((movie) => movie.loaded),
-  undefined, { timeout: 60000 });
+// Waited for in the page: a driver's own wait (waitForFunction) would put
+// listeners of its own on the window.
+await page.evaluate(async () => {
+  while (![...document.querySelectorAll('lumora-movie')].every((movie) => movie.loaded)) {
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+});
 await sleep(WarmMillis);
 rows.push(await atRest(`${elements} playing, at rest`));
 const playStart = Date.now();
@@ -146,14 +152,21 @@ for (const row of cells) console.log(line(row));
 
 // ---- The checks -------------------------------------------------------------------
 // The heap in use is the allocator's own count of bytes handed out and not
-// had back: the chunks it keeps for reuse are not in it, so it must come
-// back to the byte, with no allowance for a free-list cache.
+// had back: the chunks it keeps for reuse are not in it, so once the
+// players are gone it must come back to the byte, with no allowance for a
+// free-list cache. A living player is another matter: its block pools
+// (player/engine/block_pool.h) keep chunks for the records that come and
+// go every frame, as many as its busiest frame so far needed, so the heap
+// of movies stopped at frame 0 depends a little on their past. It may grow
+// by PlayingHeapBound over the minutes: 20 movies at 18 frames a second
+// show 21,600 frames a minute, so a leak of a few bytes a frame passes the
+// bound within one minute, and of one byte a frame within ten.
+const PlayingHeapBound = 64 * 1024;
 const failures = [];
 const same = (what, from, to, pick) => {
   if (pick(to) !== pick(from)) failures.push(`${what}: ${pick(from)} at "${from.moment}", ${pick(to)} at "${to.moment}"`);
 };
-const steady = [
-  ['heap in use', (r) => r.heapInUse],
+const exact = [
   ['C++ held values', (r) => r.handles],
   ['one-shot timers', (r) => r.timeouts],
   ['interval timers', (r) => r.intervals],
@@ -166,7 +179,7 @@ const steady = [
 const [start, afterCycles, restFirst] = rows;
 const [restLast, removed] = rows.slice(-2);
 const minuteRows = rows.slice(3, -2);
-for (const [what, pick] of steady) {
+for (const [what, pick] of [['heap in use', (r) => r.heapInUse], ...exact]) {
   same(what, start, afterCycles, pick);
   same(what, start, removed, pick);
 }
@@ -177,16 +190,22 @@ for (const row of [afterCycles, removed]) {
     failures.push(`${row.listenersByPlace.removed} listeners of removed nodes alive after a collection at "${row.moment}"`);
   }
 }
-// 2. Stopped at frame 0, the playing movies hold after the minutes what they
-// held before them: no growth is allowed. While they play, each has its
-// frame clock and at most one frame request or stream wait pending, and
-// every one plays; the WebAssembly memory does not grow (a heap that keeps
-// its size but needs more memory is breaking it into pieces).
-for (const [what, pick] of steady) same(what, restFirst, restLast, pick);
+// 2. Stopped at frame 0, the playing movies hold after the minutes the
+// timers, listeners and values they held before them, and their heap grew
+// by PlayingHeapBound at most. While they play, each has its frame clock
+// and at most one frame request or stream wait pending, and every one
+// plays; the WebAssembly memory does not grow (a heap that keeps its size
+// but needs more memory is breaking it into pieces).
+for (const [what, pick] of exact) same(what, restFirst, restLast, pick);
+if (restLast.heapInUse - restFirst.heapInUse > PlayingHeapBound) {
+  failures.push(`heap in use grew by ${restLast.heapInUse - restFirst.heapInUse} bytes while playing,` +
+    ` more than ${PlayingHeapBound}`);
+}
 for (const row of minuteRows) {
-  if (row.intervals !== elements || row.timeouts + row.frames > elements || row.playing !== elements) {
+  if (row.intervals !== elements || row.timeouts + row.frames > elements || row.playing !== elements ||
+      row.listeners !== restFirst.listeners) {
     failures.push(`at "${row.moment}": ${row.intervals} intervals, ${row.timeouts + row.frames} pending,` +
-      ` ${row.playing} playing, for ${elements} movies`);
+      ` ${row.playing} playing, for ${elements} movies; ${row.listeners} listeners, ${restFirst.listeners} before`);
   }
 }
 same('WebAssembly memory', restFirst, restLast, (r) => r.memoryBytes);
