@@ -10,6 +10,8 @@ namespace {
 // any record of pointers and 32-bit fields.
 constexpr size_t SlotAlign = alignof(void*) > 8 ? alignof(void*) : 8;
 
+long droppedAtDestroy = 0;
+
 size_t headerSize() { return (sizeof(PoolChunk) + SlotAlign - 1) / SlotAlign * SlotAlign; }
 
 // Free slots link through their block's first word.
@@ -44,6 +46,7 @@ void* BlockPool::allocBlock() {
     chunk->next = nullptr;
     chunk->previous = lastChunk;
     chunk->memory = memory;
+    chunk->blocksUsed = 0;
     chunk->id = nextChunkId++;
     if (lastChunk) {
       lastChunk->next = chunk;
@@ -63,6 +66,8 @@ void* BlockPool::allocBlock() {
   }
   void* slot = currentChunk->freeList;
   currentChunk->freeList = nextFree(slot);
+  ++currentChunk->blocksUsed;
+  ++blocksInUse;
   return static_cast<char*>(slot) + SlotAlign;
 }
 
@@ -72,10 +77,38 @@ void BlockPool::freeBlock(void* block) {
   PoolChunk* chunk = *reinterpret_cast<PoolChunk**>(slot);
   nextFree(slot) = chunk->freeList;
   chunk->freeList = slot;
+  --chunk->blocksUsed;
+  --blocksInUse;
   if (!currentChunk || chunk->id < currentChunk->id) currentChunk = chunk;
 }
 
+void BlockPool::releaseFreeChunks() {
+  PoolChunk* c = firstChunk;
+  while (c) {
+    PoolChunk* next = c->next;
+    if (c->blocksUsed == 0) {
+      (c->previous ? c->previous->next : firstChunk) = c->next;
+      (c->next ? c->next->previous : lastChunk) = c->previous;
+      if (currentChunk == c) currentChunk = nullptr;
+      ChunkMemory memory = c->memory;
+      freeChunk(memory);
+    }
+    c = next;
+  }
+  // The oldest chunk with room, as allocBlock prefers.
+  if (!currentChunk) {
+    for (PoolChunk* k = firstChunk; k && !currentChunk; k = k->next) {
+      if (k->freeList) currentChunk = k;
+    }
+  }
+  if (!firstChunk) nextChunkId = 0;
+}
+
+long poolBlocksDroppedAtDestroy() { return droppedAtDestroy; }
+
 void BlockPool::destroyPool() {
+  droppedAtDestroy += blocksInUse;
+  blocksInUse = 0;
   PoolChunk* c = firstChunk;
   while (c) {
     PoolChunk* next = c->next;

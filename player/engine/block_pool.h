@@ -5,7 +5,8 @@
 //
 // Each slot is the pointer to its chunk followed by the block the user
 // sees; a free block holds the next free slot in its first word. Chunks are
-// kept until destroyPool, and allocation prefers the oldest chunk with room.
+// kept until releaseFreeChunks or destroyPool, and allocation prefers the
+// oldest chunk with room.
 #pragma once
 
 #include <cstddef>
@@ -24,6 +25,7 @@ struct BlockPool {
   PoolChunk* firstChunk = nullptr;
   PoolChunk* lastChunk = nullptr;
   PoolChunk* currentChunk = nullptr;
+  uint32_t blocksInUse = 0;  // allocated and not freed yet
 
   BlockPool() = default;
   BlockPool(const BlockPool&) = delete;
@@ -34,6 +36,9 @@ struct BlockPool {
   // A block of the pool's size, contents undefined; none without memory.
   void* allocBlock();
   void freeBlock(void* block);
+  // Gives back the chunks none of whose blocks is in use, so that memory a
+  // passing peak needed does not stay with the pool for good.
+  void releaseFreeChunks();
   // Releases every chunk, whatever is still in use; the pool is empty again.
   void destroyPool();
 
@@ -44,11 +49,17 @@ struct BlockPool {
   }
 };
 
+// Test seam: blocks that were still in use when their pool was destroyed,
+// counted over every pool of the process. A block the owner did not give
+// back before its pool went would be a block lost while the pool lives.
+long poolBlocksDroppedAtDestroy();
+
 struct PoolChunk {
   PoolChunk* next;
   PoolChunk* previous;
   void* freeList;  // first free slot, or none
   ChunkMemory memory;
+  uint32_t blocksUsed;  // of this chunk, allocated and not freed yet
   uint16_t id;
 };
 

@@ -203,6 +203,12 @@ void DisplayList::applyView(const Matrix& matrix, bool antialiasOn) {
   }
 }
 
+void DisplayList::releaseFreeChunks() {
+  objectPool.releaseFreeChunks();
+  fillPool.releaseFreeChunks();
+  edgePool.releaseFreeChunks();
+}
+
 void DisplayList::invalidateAll() {
   int32_t width = DefaultDeviceSide;
   int32_t height = DefaultDeviceSide;

@@ -105,6 +105,8 @@ struct DisplayList {
   void applyView(const Matrix& matrix, bool antialiasOn);
   // The whole device area becomes the changed area.
   void invalidateAll();
+  // Gives back the pools' chunks that hold no record in use.
+  void releaseFreeChunks();
   // The changed area in whole pixels, enlarged by ChangedPixelsMargin.
   Rect changedPixels() const;
   // Renders the changed area into the offscreen.

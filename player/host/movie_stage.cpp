@@ -1,6 +1,7 @@
 #include "player/host/movie_stage.h"
 
 #include "player/engine/view_matrix.h"
+#include "player/render/raster_context.h"
 
 namespace lmr {
 
@@ -30,6 +31,10 @@ bool MovieStage::makeOffscreen(int32_t formatIndex, int32_t width, int32_t heigh
 void MovieStage::releaseOffscreen() {
   if (list.offscreen == &offscreen) list.setOffscreen(nullptr);
   releaseBitmap(offscreen);
+  // Memory sized by the pictures drawn so far goes with their bitmap: a
+  // peak (a deep zoom, a large window) is not kept for the page's life.
+  ReleaseRasterMemory(list.rasterContext);
+  list.releaseFreeChunks();
 }
 
 void MovieStage::viewWindow(int32_t width, int32_t height, bool antialias, uint32_t viewFlags) {

@@ -125,6 +125,11 @@ struct RasterContext {
 void InitRasterContext(RasterContext& context);
 // Frees the edge table and error rows and destroys the pools.
 void DestroyRasterContext(RasterContext& context);
+// Between frames: gives back the working memory kept from frame to frame
+// (edge table, filed and active edges, coverage spans, error rows, fill
+// ranks, unused ramp chunks), which grows to the largest frame drawn; the
+// next frame takes what it needs again.
+void ReleaseRasterMemory(RasterContext& context);
 
 // Binds the target and clip (pixels) for a frame and resets the edge state.
 // ditherLevel: DitherOrdered or DitherDiffusion.

@@ -299,7 +299,7 @@ void InitRasterContext(RasterContext& context) {
   context.hasEdges = false;
 }
 
-void DestroyRasterContext(RasterContext& context) {
+void ReleaseRasterMemory(RasterContext& context) {
   std::free(context.edgeTable);
   context.edgeTable = nullptr;
   context.edgeTableCapacity = 0;
@@ -318,6 +318,11 @@ void DestroyRasterContext(RasterContext& context) {
   FreeSpans(context);
   FreeFillRanks(context.fillRanks);
   DestroyActiveEdgeStore(context.activeEdgeStore);
+  context.rampPool.releaseFreeChunks();
+}
+
+void DestroyRasterContext(RasterContext& context) {
+  ReleaseRasterMemory(context);
   context.rampPool.destroyPool();
 }
 
