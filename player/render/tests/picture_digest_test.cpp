@@ -18,15 +18,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "player/engine/movie.h"
+#include "player/engine/tests/movie_files.h"
 #include "player/engine/view_matrix.h"
 #include "player/host/movie_stage.h"
 #include "player/render/offscreen.h"
@@ -35,14 +34,9 @@
 namespace lmr::test {
 namespace {
 
-namespace fs = std::filesystem;
-
 const std::string DigestFolder = std::string(LMR_SOURCE_DIR) + "/player/render/tests/picture_digests/";
 // A movie that loops for ever is played this many frames.
 constexpr int32_t MaxFrames = 48;
-// The fuzz corpus's inputs start with control bytes (fuzz/fuzz_movie.cpp):
-// byte 1 holds the row order (bit 4) and the view (bits 5 to 7).
-constexpr size_t FuzzControlBytes = 8;
 
 struct MovieCase {
   std::string name;
@@ -59,43 +53,20 @@ struct MovieCase {
 // as after the host drew device text.
 const char* const Qualities[] = {"low", "high", "best", "best-over-content"};
 
-std::vector<uint8_t> ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::vector<fs::path> FilesIn(const fs::path& folder, const std::string& extension) {
-  std::vector<fs::path> files;
-  std::error_code ignored;
-  for (const auto& entry : fs::directory_iterator(folder, ignored)) {
-    if (entry.path().extension() == extension) files.push_back(entry.path());
-  }
-  std::sort(files.begin(), files.end());
-  return files;
-}
-
 // At the fuzzer's canvas size, with the view and row order its control
 // bytes choose.
 std::vector<MovieCase> CorpusMovies() {
   std::vector<MovieCase> movies;
-  for (const fs::path& path : FilesIn(fs::path(LMR_SOURCE_DIR) / "fuzz/corpus/movie", ".bin")) {
-    std::vector<uint8_t> input = ReadFile(path);
-    if (input.size() <= FuzzControlBytes) continue;
-    const uint8_t viewByte = input[1];
-    input.erase(input.begin(), input.begin() + FuzzControlBytes);
-    movies.push_back(MovieCase{path.filename().string(), input, 64, 48, (viewByte & 0x10) != 0,
-                               static_cast<uint32_t>(viewByte >> 5)});
+  for (MovieFile& m : CorpusMovieFiles()) {
+    movies.push_back(MovieCase{m.name, std::move(m.bytes), 64, 48, (m.control & 0x10) != 0,
+                               static_cast<uint32_t>(m.control >> 5)});
   }
   return movies;
 }
 
 std::vector<MovieCase> SampleMovies() {
   std::vector<MovieCase> movies;
-#ifdef LMR_SAMPLES_DIR
-  for (const fs::path& path : FilesIn(LMR_SAMPLES_DIR, ".lmr")) {
-    movies.push_back(MovieCase{path.filename().string(), ReadFile(path), 160, 120, false, ScaleShowAll});
-  }
-#endif
+  for (MovieFile& m : SampleMovieFiles()) movies.push_back(MovieCase{m.name, std::move(m.bytes), 160, 120, false, ScaleShowAll});
   return movies;
 }
 
