@@ -87,9 +87,16 @@ struct PassOutcome {
 class PassRunner {
  public:
   PassRunner(const std::vector<uint8_t>& file, const MovieFacts& facts, const ExportSettings& settings,
-             const PlaySettings& play, int32_t cap, ProgressBar* progress, int64_t& done, int64_t total)
-      : file_(file), facts_(facts), settings_(settings), play_(play), cap_(cap), progress_(progress), done_(done),
-        total_(total) {}
+             const PlaySettings& play, int32_t cap, ProgressBar* progress, int64_t passes)
+      : file_(file), facts_(facts), settings_(settings), play_(play), cap_(cap), progress_(progress),
+        passes_(passes) {
+    // A pass is expected to run to the timeline's end, the range's or the
+    // cap, whichever comes first; a movie that loops by its actions runs
+    // past its timeline, and is then expected to run to the cap.
+    perPass_ = cap;
+    if (facts.complete()) perPass_ = std::min<int64_t>(perPass_, facts.timelineFrames());
+    if (settings.lastFrame >= 0) perPass_ = std::min<int64_t>(perPass_, settings.lastFrame + 1);
+  }
 
   PassOutcome run(const PassPlan& plan) {
     PassOutcome outcome;
@@ -109,7 +116,8 @@ class PassRunner {
     };
     outcome.result = playPass(file_, facts_, play_, cap_, [&](const Picture& picture, int32_t index) {
       ++done_;
-      if (progress_) progress_->update(done_, std::max(total_, done_));
+      if (index >= perPass_) perPass_ = settings_.lastFrame >= 0 ? std::min(cap_, settings_.lastFrame + 1) : cap_;
+      if (progress_) progress_->update(done_, std::max(perPass_ * passes_, done_));
       outcome.lastIndex = index;
       if (index >= first && index <= last && !plan.range.empty()) {
         rangeSeen = true;
@@ -148,8 +156,9 @@ class PassRunner {
   const PlaySettings& play_;
   int32_t cap_;
   ProgressBar* progress_;
-  int64_t& done_;
-  int64_t total_;
+  int64_t passes_;
+  int64_t perPass_;
+  int64_t done_ = 0;
 };
 
 int32_t capPictures(const Cap& cap, const FrameRate& rate) {
@@ -289,13 +298,8 @@ ExportResult exportMovie(const std::string& moviePath, const std::vector<OutputR
     if (output.video) again.range.push_back(&output);
   }
 
-  // For the progress bar: pictures expected in each pass, times passes.
-  int64_t perPass = cap;
-  if (result.facts.complete()) perPass = std::min<int64_t>(perPass, result.facts.timelineFrames());
-  if (settings.lastFrame >= 0) perPass = std::min<int64_t>(perPass, settings.lastFrame + 1);
   const int64_t passes = (preview.range.empty() ? 1 : 2) + (again.range.empty() ? 0 : settings.loops - 1);
-  int64_t done = 0;
-  PassRunner runner(file, result.facts, settings, play, cap, progress, done, perPass * passes);
+  PassRunner runner(file, result.facts, settings, play, cap, progress, passes);
 
   if (!preview.range.empty()) runner.run(preview);
   const PassOutcome outcome = runner.run(first);
