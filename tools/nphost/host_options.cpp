@@ -21,7 +21,7 @@ const char* const HostUsage =
     "  --log FILE       one line per call across the plug-in interface\n"
     "  --script FILE    commands run while the streams arrive (without one the page\n"
     "                   loads whole, then runs for 2 s); embeds count from 0:\n"
-    "                   wait MS, loaded N, move|down|up|click N X Y,\n"
+    "                   wait MS, at MS, loaded N, move|down|up|click N X Y,\n"
     "                   hold N X Y MS FILE.bmp, rclick N X Y CHOICE,\n"
     "                   shot N FILE.bmp, shotpage FILE.bmp,\n"
     "                   print N W H FILE.bmp, resize N W H, nowindow N, stream N FILE,\n"

@@ -20,6 +20,7 @@ struct Syntax {
 
 const Syntax Syntaxes[] = {
     {"wait", ScriptOp::Wait, "m", "wait MS"},
+    {"at", ScriptOp::At, "t", "at MS"},
     {"loaded", ScriptOp::Loaded, "n", "loaded N"},
     {"move", ScriptOp::Move, "nxy", "move N X Y"},
     {"down", ScriptOp::Down, "nxy", "down N X Y"},
@@ -89,10 +90,12 @@ struct Range {
 };
 
 // Embeds and sizes are as large as a page window may hold; a wait is at
-// most ten minutes so a typo cannot hang a test run for days.
+// most ten minutes so a typo cannot hang a test run for days, and a point
+// of the script's own time at most a day from its start.
 const Range Ranges[] = {
     {'n', 0, 9999, "an embed number from 0 to 9999"},
     {'m', 0, 600000, "milliseconds from 0 to 600000"},
+    {'t', 0, 86400000, "milliseconds from 0 to 86400000"},
     {'x', -32768, 32767, "a coordinate from -32768 to 32767"},
     {'y', -32768, 32767, "a coordinate from -32768 to 32767"},
     {'w', 1, 4096, "a size from 1 to 4096"},

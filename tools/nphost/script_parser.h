@@ -2,6 +2,8 @@
 // first non-blank character is '#' ignored. A file name is the rest of its
 // line, so it may hold blanks. N is an embed number: 0, 1, ... in page order.
 //   wait MS              run the message loop for MS milliseconds
+//   at MS                run it until MS milliseconds after the script began
+//                        (at once when that is past), for input at a pace
 //   loaded N             run it until embed N's stream is whole
 //   move|down|up|click N X Y   mouse input at client point X, Y of embed N
 //   hold N X Y MS FILE   press at X, Y of embed N, hold MS milliseconds, save
@@ -48,6 +50,7 @@ namespace lmr {
 
 enum class ScriptOp {
   Wait,
+  At,
   Loaded,
   Move,
   Down,

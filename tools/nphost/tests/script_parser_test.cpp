@@ -63,8 +63,9 @@ TEST(ScriptParser, ReadsEveryCommand) {
         "nullcall 3 2 0 0 0 \"\" NPP_URLNotify", "nullcall 4 0 0 0 0 \"\" NPP_SetValue",
         "nullcall 5 3 0 0 0 \"\" all", "destroyin 6 1 0 0 0 \"\" NPN_GetURL", "destroyin 7 0 0 0 0 \"\" js",
         "shutdown 8 2 0 0 0 \"\""}},
-      {"an embed made again, and the counts", "destroy 1\ncreate 1\nobjects",
-       {"destroy 1 1 0 0 0 \"\"", "create 2 1 0 0 0 \"\"", "objects 3 -1 0 0 0 \"\""}},
+      {"an embed made again, the counts, and a paced point", "destroy 1\ncreate 1\nobjects\nat 3600000",
+       {"destroy 1 1 0 0 0 \"\"", "create 2 1 0 0 0 \"\"", "objects 3 -1 0 0 0 \"\"",
+        "at 4 -1 0 0 3600000 \"\""}},
       {"empty script", "", {}},
   };
   for (const GoodCase& c : cases) {

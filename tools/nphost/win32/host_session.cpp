@@ -1,8 +1,6 @@
 #include "tools/nphost/win32/host_session.h"
 
 #include <windows.h>
-// After windows.h, which it needs.
-#include <psapi.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -282,13 +280,25 @@ bool createAgain(HostInstance& hosted) {
   return true;
 }
 
+// The process's private bytes: its committed memory that no file backs
+// and no other process shares, found by walking its address space (Wine
+// answers 0 for the system's own count).
+std::size_t privateBytes() {
+  std::size_t total = 0;
+  MEMORY_BASIC_INFORMATION region{};
+  const char* at = nullptr;
+  while (VirtualQuery(at, &region, sizeof region) == sizeof region) {
+    if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE) total += region.RegionSize;
+    const char* next = static_cast<const char*>(region.BaseAddress) + region.RegionSize;
+    if (next <= at) break;
+    at = next;
+  }
+  return total;
+}
+
 void logProcessUse() {
   logGuiObjects("now");
-  PROCESS_MEMORY_COUNTERS_EX memory{};
-  memory.cb = sizeof memory;
-  const bool known = GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory),
-                                          sizeof memory) != 0;
-  log(callLine("Memory", {"private", known ? std::to_string(memory.PrivateUsage) : "unknown"}));
+  log(callLine("Memory", {"private", std::to_string(privateBytes())}));
 }
 
 void scriptMayHaveRun(HostInstance& hosted, ScriptingCall call) {

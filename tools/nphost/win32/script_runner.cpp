@@ -170,9 +170,18 @@ bool offerStream(const ScriptCommand& command, HostInstance& hosted) {
   return true;
 }
 
+// When the script began, for `at`.
+DWORD scriptStart = 0;
+
 bool runCommand(const ScriptCommand& command) {
   switch (command.op) {
     case ScriptOp::Wait: waitPumping(static_cast<DWORD>(command.value)); return true;
+    case ScriptOp::At: {
+      const DWORD passed = GetTickCount() - scriptStart;
+      const auto due = static_cast<DWORD>(command.value);
+      if (passed < due) waitPumping(due - passed);
+      return true;
+    }
     case ScriptOp::ShotPage:
       return saveClientArea(browser().pageWindow, command.file) ||
              failAt(command, "cannot save the page to " + command.file);
@@ -245,6 +254,7 @@ bool runCommand(const ScriptCommand& command) {
 }  // namespace
 
 int runScript(const std::vector<ScriptCommand>& commands) {
+  scriptStart = GetTickCount();
   int status = 0;
   for (const ScriptCommand& command : commands) {
     if (!runCommand(command)) {
