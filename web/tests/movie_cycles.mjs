@@ -27,6 +27,11 @@ export const CycleKinds = [
   { name: 'resized and a new src', movie: 'typography.lmr', next: 'windmill.lmr' },
   // An old page's embed, replaced by the polyfill.
   { name: 'through the polyfill', movie: 'switch.lmr', embed: true },
+  // Moved to another place of the page while playing: a new player there.
+  { name: 'moved', movie: 'windmill.lmr', moved: true },
+  // Files that end in an error or are no movie.
+  { name: 'file missing', movie: 'missing.lmr', fails: true },
+  { name: 'not a movie', movie: '../lumora-polyfill.js', fails: true },
 ];
 
 // Runs `count` cycles, numbered from `from`, in the page; movies come from
@@ -60,6 +65,10 @@ export async function runCycles(page, { from = 0, count, samples = '/samples/', 
       const movie = stage.querySelector('lumora-movie');
       if (kind.removeEarly) {
         await until('first bytes', () => movie.PercentLoaded() > 0);
+      } else if (kind.fails) {
+        let failed = false;
+        movie.addEventListener('error', () => { failed = true; }, { once: true });
+        await until('load or error', () => movie.loaded || failed);
       } else {
         await loadedPlaying(movie);
       }
@@ -73,6 +82,12 @@ export async function runCycles(page, { from = 0, count, samples = '/samples/', 
         canvas.dispatchEvent(new MouseEvent('contextmenu',
           { clientX: box.left + 5, clientY: box.top + 5, bubbles: true, cancelable: true }));
         if (movie.shadowRoot.querySelector('.menu').hidden) throw new Error(`${where}: the menu did not open`);
+      }
+      if (kind.moved) {
+        const place = document.createElement('div');
+        stage.append(place);
+        place.append(movie);
+        await loadedPlaying(movie);
       }
       if (kind.next) {
         movie.setAttribute('width', '160');
