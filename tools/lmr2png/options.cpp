@@ -118,34 +118,44 @@ bool parseAlign(const std::string& text, uint32_t& flags) {
   return true;
 }
 
+CommandWord readCommandWord(const std::string& text, std::string& moviePath, std::string& error) {
+  CommandWord word;
+  if (text == "--help" || text == "-h") {
+    word.kind = WordKind::Help;
+  } else if (text.empty() || text[0] != '-') {
+    word.kind = WordKind::Movie;
+    if (!moviePath.empty()) {
+      error = "more than one movie given: " + moviePath + ", " + text;
+      word.kind = WordKind::Refused;
+    } else {
+      moviePath = text;
+    }
+  } else {
+    word.name = text;
+    const size_t equals = text.find('=');
+    if (text.compare(0, 2, "--") == 0 && equals != std::string::npos) {
+      word.value = text.substr(equals + 1);
+      word.name.erase(equals);
+      word.hasValue = true;
+    }
+  }
+  return word;
+}
+
 bool parseArguments(const std::vector<std::string>& args, Options& out, std::string& error) {
   out = Options{};
   bool seen[8] = {};  // -o, --frame, --size, --quality, --format, --scale, --salign, --bgcolor
   uint32_t scaleMode = ScaleShowAll;
   uint32_t align = 0;
   for (size_t i = 0; i < args.size(); ++i) {
-    std::string name = args[i];
-    if (name == "--help" || name == "-h") {
-      out.help = true;
-      continue;
-    }
-    if (name.empty() || name[0] != '-') {
-      if (!out.moviePath.empty()) {
-        error = "more than one movie given: " + out.moviePath + ", " + name;
-        return false;
-      }
-      out.moviePath = name;
-      continue;
-    }
+    const CommandWord word = readCommandWord(args[i], out.moviePath, error);
+    if (word.kind == WordKind::Refused) return false;
+    if (word.kind == WordKind::Help) out.help = true;
+    if (word.kind != WordKind::Option) continue;
     // Options take a value, as the next argument or after '='.
-    std::string value;
-    bool hasValue = false;
-    const size_t equals = name.find('=');
-    if (name.compare(0, 2, "--") == 0 && equals != std::string::npos) {
-      value = name.substr(equals + 1);
-      name.erase(equals);
-      hasValue = true;
-    }
+    const std::string& name = word.name;
+    std::string value = word.value;
+    const bool hasValue = word.hasValue;
     static const char* const names[8] = {"-o",      "--frame", "--size",   "--quality",
                                          "--format", "--scale", "--salign", "--bgcolor"};
     int which = -1;

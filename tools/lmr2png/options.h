@@ -51,6 +51,20 @@ bool parseColor(std::string text, PackedColor& out);
 // Any of the letters L, R, T, B, as alignment flags.
 bool parseAlign(const std::string& text, uint32_t& flags);
 
+// What one word of a command line is: --help (or -h), the movie (the one
+// word that is no option), or an option, with its value split off when
+// written --name=value.
+enum class WordKind { Help, Movie, Option, Refused };
+struct CommandWord {
+  WordKind kind = WordKind::Option;
+  std::string name;   // the option's name
+  std::string value;  // its value, when given after '='
+  bool hasValue = false;
+};
+// A movie goes into `moviePath`; a second one is Refused, with the reason
+// in `error`.
+CommandWord readCommandWord(const std::string& word, std::string& moviePath, std::string& error);
+
 // Fills `out` from the arguments (program name not included). False with
 // a one-line reason in `error` when they are not a valid command.
 bool parseArguments(const std::vector<std::string>& args, Options& out, std::string& error);

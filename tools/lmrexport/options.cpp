@@ -363,28 +363,14 @@ bool parseArguments(const std::vector<std::string>& args, Options& result, std::
   Options& out = p.o;
   std::vector<std::string> seen;
   for (size_t i = 0; i < args.size(); ++i) {
-    std::string name = args[i];
-    if (name == "--help" || name == "-h") {
-      out.help = true;
-      continue;
-    }
-    if (name.empty() || name[0] != '-') {
-      if (!out.moviePath.empty()) {
-        error = "more than one movie given: " + out.moviePath + ", " + name;
-        return false;
-      }
-      out.moviePath = name;
-      continue;
-    }
+    const lmr2png::CommandWord word = lmr2png::readCommandWord(args[i], out.moviePath, error);
+    if (word.kind == lmr2png::WordKind::Refused) return false;
+    if (word.kind == lmr2png::WordKind::Help) out.help = true;
+    if (word.kind != lmr2png::WordKind::Option) continue;
     // A value follows as the next argument, or after '='.
-    std::string value;
-    bool hasValue = false;
-    const size_t equals = name.find('=');
-    if (name.compare(0, 2, "--") == 0 && equals != std::string::npos) {
-      value = name.substr(equals + 1);
-      name.erase(equals);
-      hasValue = true;
-    }
+    const std::string& name = word.name;
+    std::string value = word.value;
+    const bool hasValue = word.hasValue;
     const OptionSpec* spec = nullptr;
     for (const OptionSpec& s : Specs) {
       if (name == s.name) spec = &s;

@@ -99,14 +99,19 @@ struct RunResult {
   std::string err;
 };
 
-inline RunResult run(const std::vector<std::string>& args) {
+// Runs a tool's command (lmr2png's, or another tool's of the same shape)
+// and keeps what it printed.
+template <typename Command>
+RunResult runTool(Command command, const std::vector<std::string>& args) {
   std::ostringstream out, err;
   RunResult r;
-  r.status = runCommand(args, out, err);
+  r.status = command(args, out, err);
   r.out = out.str();
   r.err = err.str();
   return r;
 }
+
+inline RunResult run(const std::vector<std::string>& args) { return runTool(runCommand, args); }
 
 // A PNG read back as 8-bit RGB.
 struct Picture {

@@ -91,20 +91,9 @@ inline size_t frameEnd(const Bytes& bytes, int k) {
   return static_cast<size_t>(movie.reader.pos);
 }
 
-struct RunResult {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using lmr2png::test::RunResult;
 
-inline RunResult runExport(const std::vector<std::string>& args) {
-  std::ostringstream out, err;
-  RunResult r;
-  r.status = runCommand(args, out, err);
-  r.out = out.str();
-  r.err = err.str();
-  return r;
-}
+inline RunResult runExport(const std::vector<std::string>& args) { return lmr2png::test::runTool(runCommand, args); }
 
 // What a shell command prints on standard output.
 inline std::string capture(const std::string& command) {
