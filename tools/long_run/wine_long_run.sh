@@ -34,6 +34,7 @@ done
 
 rm -rf "$out"
 mkdir -p "$out/page"
+out=$(cd "$out" && pwd)  # Wine takes an absolute prefix only
 cp "$root/samples/demo_page.html" "$root/samples/applet.tmx" "$out/page/"
 for name in windmill lake typography switch controls; do cp "$samples/$name.lmr" "$out/page/"; done
 cp -a "$root/build/wine-prefix" "$out/prefix"
