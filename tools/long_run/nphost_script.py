@@ -76,6 +76,11 @@ def main():
                 print(f"move {embed} {x} {y}")
             elif what < 70:
                 print(f"click {embed} {x} {y}")
+                # A press on a movie's button is watched by the plug-in's
+                # timer (every 250 ms), which takes the window's mouse
+                # messages until it sees the button up: input sent sooner
+                # would go to the watch.
+                t += 2 * STEP_MS
             elif what < 78:
                 print(f"rclick {embed} {x} {y} {rng.choice(MENU)}")
                 # The menu's window is gone before the next input.

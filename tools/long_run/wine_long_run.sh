@@ -5,7 +5,11 @@
 # and one embed destroyed and made again), logging the process's GDI and
 # USER objects and private bytes at the start of every minute. Then it
 # prints those counts and fails when, from minute 1 to the last, the
-# objects grew at all or the private bytes by more than the bound.
+# objects grew at all or the private bytes by more than the bound. The
+# counts before the plug-ins loaded and after they were unloaded are shown
+# too, but not compared: Wine's user32 makes some objects of its own once,
+# the first time a popup menu opens or a cursor shape shows (6 to 18 here,
+# the same after one menu as after hundreds), and keeps them.
 #   tools/long_run/wine_long_run.sh [MINUTES] [OUT-DIR] [SEED]
 # Needs the built twin (./run.sh build win64), the compiled samples and
 # the project's Wine prefix (both made by ./run.sh demo or test). Runs on
@@ -77,7 +81,6 @@ awk -v bound="$private_bound" -v status="$status" '
     grew = gdi[last] - gdi[1] > 0 || user[last] - user[1] > 0 || mem[last] - mem[1] > bound
     printf "minute 1 to %d: GDI %+d, USER %+d, private bytes %+d (bound %d)\n", last, gdi[last] - gdi[1],
            user[last] - user[1], mem[last] - mem[1], bound
-    if (ends["start"] != ends["end"]) { print "long run: objects left after the plug-ins were unloaded"; exit 1 }
     if (grew) { print "long run: grew"; exit 1 }
     print "long run: nothing grew"
   }' "$out/page/calls.txt"

@@ -226,15 +226,29 @@ void logCall(const std::string& line) { writeLine(browser().log, line); }
 
 namespace {
 LeftButtonMessages leftButtonCounts;
+
+// Sees every message the thread takes from its queue, whoever's loop takes
+// it; a look without removing it is not counted.
+LRESULT CALLBACK countLeftButtons(int code, WPARAM removal, LPARAM data) {
+  if (code == HC_ACTION && removal == PM_REMOVE) {
+    const auto* message = reinterpret_cast<const MSG*>(data);
+    if (message->message == WM_LBUTTONDOWN || message->message == WM_LBUTTONDBLCLK) ++leftButtonCounts.presses;
+    if (message->message == WM_LBUTTONUP) ++leftButtonCounts.releases;
+  }
+  return CallNextHookEx(nullptr, code, removal, data);
+}
 }  // namespace
 
-LeftButtonMessages leftButtonMessages() { return leftButtonCounts; }
+LeftButtonMessages leftButtonMessages() {
+  // Set on the browser thread, the one that asks; it lasts the process.
+  static const HHOOK hook = SetWindowsHookExA(WH_GETMESSAGE, countLeftButtons, nullptr, GetCurrentThreadId());
+  (void)hook;
+  return leftButtonCounts;
+}
 
 void pumpMessages() {
   MSG message;
   while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-    if (message.message == WM_LBUTTONDOWN || message.message == WM_LBUTTONDBLCLK) ++leftButtonCounts.presses;
-    if (message.message == WM_LBUTTONUP) ++leftButtonCounts.releases;
     TranslateMessage(&message);
     DispatchMessageA(&message);
   }

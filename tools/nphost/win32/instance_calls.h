@@ -14,8 +14,10 @@ void logCall(const std::string& line);
 // Dispatches every queued message of this thread.
 void pumpMessages();
 
-// How many left-button presses and releases pumpMessages has dispatched:
-// injected input has arrived once they are counted.
+// How many left-button presses and releases the browser thread has taken
+// from its queue, by our loop or by a plug-in's own (a button held in a
+// movie is followed by the plug-in's loop, which removes the messages
+// itself): injected input has arrived once they are counted.
 struct LeftButtonMessages {
   unsigned long presses = 0;
   unsigned long releases = 0;
