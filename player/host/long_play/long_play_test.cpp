@@ -15,6 +15,7 @@
 // through the sanitizer's allocator (or the C library's).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdint>
@@ -309,9 +310,14 @@ class LongPlay {
   int32_t nextInput_ = 0;
 };
 
+// The corpus holds some movies more than once, under other control bytes
+// (which only the renderer's tests read): each is played once.
 std::vector<MovieFile> LongPlayMovies() {
   std::vector<MovieFile> movies = SampleMovieFiles();
-  for (MovieFile& m : CorpusMovieFiles()) movies.push_back(std::move(m));
+  for (MovieFile& m : CorpusMovieFiles()) {
+    const bool known = std::any_of(movies.begin(), movies.end(), [&](const MovieFile& k) { return k.bytes == m.bytes; });
+    if (!known) movies.push_back(std::move(m));
+  }
   return movies;
 }
 
