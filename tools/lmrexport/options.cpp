@@ -187,13 +187,13 @@ struct Parsing {
 
 // One option: its name, whether it takes a value, and what it does with
 // it; false with the expected form in `expected`.
-struct OptionSpec {
+struct OptionEntry {
   const char* name;
   bool takesValue;
   bool (*apply)(const std::string& value, Parsing& parsing, std::string& expected);
 };
 
-const OptionSpec Specs[] = {
+const OptionEntry OptionTable[] = {
     {"-o", true, [](const std::string& v, Parsing& p, std::string& e) {
        e = "a file or folder name";
        p.o.outputPath = v;
@@ -371,11 +371,11 @@ bool parseArguments(const std::vector<std::string>& args, Options& result, std::
     const std::string& name = word.name;
     std::string value = word.value;
     const bool hasValue = word.hasValue;
-    const OptionSpec* spec = nullptr;
-    for (const OptionSpec& s : Specs) {
-      if (name == s.name) spec = &s;
+    const OptionEntry* entry = nullptr;
+    for (const OptionEntry& s : OptionTable) {
+      if (name == s.name) entry = &s;
     }
-    if (!spec) {
+    if (!entry) {
       error = "unknown option " + name;
       return false;
     }
@@ -384,18 +384,18 @@ bool parseArguments(const std::vector<std::string>& args, Options& result, std::
       return false;
     }
     seen.push_back(name);
-    if (spec->takesValue && !hasValue) {
+    if (entry->takesValue && !hasValue) {
       if (i + 1 >= args.size()) {
         error = name + " needs a value";
         return false;
       }
       value = args[++i];
-    } else if (!spec->takesValue && hasValue) {
+    } else if (!entry->takesValue && hasValue) {
       error = name + " takes no value";
       return false;
     }
     std::string expected;
-    if (!spec->apply(value, p, expected)) {
+    if (!entry->apply(value, p, expected)) {
       error = "bad value for " + name + ": '" + value + "' (" + expected + ")";
       return false;
     }

@@ -140,7 +140,7 @@ class LongPlay {
 
   void start() {
     player_ = std::make_unique<Player>(platform_);
-    openStream(*player_, &file_, "http://site/films/movie.lmr");
+    openStream(*player_, &file_, "movie.lmr");
     for (size_t at = 0; at < file_.size(); at += StreamBlockBytes) {
       const size_t left = file_.size() - at;
       const int32_t length = static_cast<int32_t>(left < StreamBlockBytes ? left : StreamBlockBytes);
